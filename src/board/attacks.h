@@ -1,0 +1,27 @@
+// Attack tables indexed by the difference of two 0x88 squares, the attack
+// test that walks the attacker's piece list, and the legality test.
+#pragma once
+
+#include <cstdint>
+
+#include "types.h"
+
+constexpr int DIFF_OFFSET = 120;  // tables are indexed by (to - from) + 120
+// attackMask bit of a type is (1 << type)
+constexpr int KING_BIT = 1 << KING, QUEEN_BIT = 1 << QUEEN, ROOK_BIT = 1 << ROOK;
+constexpr int BISHOP_BIT = 1 << BISHOP, KNIGHT_BIT = 1 << KNIGHT;
+
+extern uint8_t attackMask[240];
+extern int8_t rayStep[240];
+extern uint8_t rayLength[240];
+
+enum LineKind { ROOK_LINE, BISHOP_LINE };
+
+void initAttackTables();
+bool isPathClear(int a, int b);
+bool isAttacked(int square, int bySide);
+bool isLineSafe(int from, int kingSquare, LineKind lineKind);
+// called right after makeMove(move); inCheck = the mover was in check before
+bool isLegal(Move move, bool inCheck);
+// the side to move's king is attacked
+bool sideToMoveInCheck();

@@ -1,0 +1,118 @@
+// The one position the whole engine works on: the 0x88 board, the linked
+// piece lists, the ply stack of undo records, counters and pawn-file tables.
+#pragma once
+
+#include <cstdint>
+
+#include "types.h"
+
+// Circular doubly linked list of one side's pieces; slot 0 is the sentinel.
+// A slot belongs to one piece for as long as the position lives.
+class PieceList {
+ public:
+  static constexpr int MAX_SLOTS = 32;
+
+  uint8_t square[34];
+  uint8_t next[33];
+  uint8_t prev[33];
+  uint8_t size;
+  uint8_t count;
+
+  int head() const { return next[0]; }
+  int tail() const { return prev[0]; }
+
+  void clear();
+  void pushFront(int sq);
+  void pushBack(int sq);
+  void unlink(int s);
+  void relink(int s);
+  void moveAfter(int s, int t);
+  bool isLinked(int s) const;  // s is a live slot of the list
+  template <class Greater>
+  void sort(Greater greater);
+
+ private:
+  void swapWithPrev(int cur);
+};
+
+struct PieceRef {
+  uint8_t index;
+  PieceList* list;
+};
+
+struct PlyRecord {
+  uint8_t captured;
+  uint8_t capturedSlot;
+  uint8_t from;
+  uint8_t castle;
+  uint8_t rookSlot;
+  uint8_t epFile;
+  uint8_t promoPrev;
+  uint16_t savedReversible;
+  uint8_t to;  // 0xFF: a null move was made from this position
+  int16_t savedOpening;
+  int16_t savedEndgame;
+};
+
+constexpr int NULL_MOVE_MARK = 0xFF;
+constexpr int PLY_STACK_BASE = 4;  // records of the last four game positions sit below ply 0
+constexpr int PLY_STACK_SIZE = MAX_PLY + PLY_STACK_BASE;
+
+// castling right bits of PlyRecord::castle
+constexpr int CASTLE_WK = 1, CASTLE_WQ = 2, CASTLE_BK = 4, CASTLE_BQ = 8, CASTLE_ALL = 15;
+
+extern uint8_t board[BOARD_CELLS];
+extern PieceList pieceList[2];
+extern PieceRef kingRef[2];
+extern int wtm;
+extern PlyRecord plyStack[PLY_STACK_SIZE];
+extern int ply;
+extern uint16_t reversibleCount;
+extern int gamePly;
+extern int pieceCount[2];
+extern int materialWeight[2];
+// [file + 1][side], relative ranks; entries 0 and 9 are sentinels
+extern int pawnRear[10][2];
+extern int pawnFront[10][2];
+
+// constant piece tables, indexed by type (0..6)
+extern const int16_t pieceValue[7];
+extern const int16_t seeValue[7];
+extern const uint8_t pieceWeight[7];
+extern const uint8_t isSlider[7];
+extern const int pieceDirs[7][8];
+extern const int dirCount[7];
+
+inline PlyRecord& currentRecord() { return plyStack[ply + PLY_STACK_BASE]; }
+inline PlyRecord& previousRecord() { return plyStack[ply + PLY_STACK_BASE - 1]; }
+inline int kingSquare(int side) { return kingRef[side].list->square[kingRef[side].index]; }
+
+bool pieceValueGreater(int a, int b);
+void setupInitialPosition();
+void resetBoard();
+void initPawnFiles();
+// recompute pawnRear/pawnFront of one file for one side from the board
+void updatePawnFile(int file, int side);
+
+// Debug consistency check: recomputes the key, both running scores, the
+// piece lists, counters and pawn tables from the board and compares them.
+bool positionIsConsistent();
+
+template <class Greater>
+void PieceList::sort(Greater greater) {
+  if (count <= 1) return;
+  bool exchanged = true;
+  while (exchanged) {
+    exchanged = false;
+    int cur = tail();
+    while (cur != head()) {
+      int p = prev[cur];
+      if (greater(square[cur], square[p])) {
+        swapWithPrev(cur);
+        exchanged = true;
+      } else {
+        cur = p;
+      }
+    }
+  }
+}

@@ -1,0 +1,54 @@
+// The bucketed transposition table: four 12-byte entries a bucket, sized in
+// megabytes, replacement by depth and age.
+#pragma once
+
+#include <cstdint>
+
+#include "types.h"
+
+#pragma pack(push, 1)
+struct HashEntry {
+  uint32_t lock;
+  int16_t score;
+  Move move;
+  uint8_t depth;
+  uint8_t flags;  // bits 0-1 bound, bits 2-3 age
+};
+#pragma pack(pop)
+static_assert(sizeof(HashEntry) == 12, "a hash entry is 12 bytes");
+
+constexpr int BOUND_EXACT = 1, BOUND_UPPER = 2, BOUND_LOWER = 3;
+constexpr int MAX_HASH_MB = 2048;
+
+inline int entryBound(const HashEntry& e) { return e.flags & 3; }
+inline int entryAge(const HashEntry& e) { return (e.flags >> 2) & 3; }
+
+class TranspositionTable {
+ public:
+  TranspositionTable();
+  ~TranspositionTable();
+  TranspositionTable(const TranspositionTable&) = delete;
+  TranspositionTable& operator=(const TranspositionTable&) = delete;
+
+  bool allocate(int64_t megabytes);
+  bool resize(int64_t megabytes);
+  void clear();
+  HashEntry* probe(uint32_t keyLow, uint32_t lock);
+  HashEntry* store(uint32_t keyLow, uint32_t lock, int score, Move move, int depth, int bound, int age);
+
+  HashEntry** buckets = nullptr;
+  uint32_t bucketSize = 4;
+  uint32_t bucketCount = 0;
+  uint32_t bucketMask = 0;
+  uint64_t usedBytes = 0;
+
+ private:
+  void release();
+  bool build(uint32_t count);
+};
+
+extern TranspositionTable transTable;
+
+// entries a table of this size holds (0 < megabytes <= MAX_HASH_MB), 64-bit arithmetic
+uint32_t bucketCountFor(int64_t megabytes);
+bool resizeHashTable(int64_t megabytes);

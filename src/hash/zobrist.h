@@ -1,0 +1,25 @@
+// Zobrist keys: generated from a fixed seed at every engine reset, computed
+// in full when a position is set up and kept incrementally by makeMove.
+#pragma once
+
+#include <cstdint>
+
+#include "types.h"
+
+extern uint64_t zobristPiece[768];
+extern uint64_t zobristEnPassant[9];
+extern uint64_t zobristCastle[16];
+extern uint64_t hashKey;
+// 0..100 the game window (100 = before the last game move), 101 + p search ply p
+constexpr int KEY_HISTORY_SIZE = 101 + MAX_PLY + 4;
+extern uint64_t keyHistory[KEY_HISTORY_SIZE];
+
+inline uint64_t pieceKey(int piece, int sq) {
+  return zobristPiece[(piece - 2) * 64 + (sq & 7) * 8 + (sq >> 4)];
+}
+inline uint32_t keyLow(uint64_t key) { return uint32_t(key); }
+inline uint32_t keyLock(uint64_t key) { return uint32_t(key >> 32); }
+
+void initZobrist();
+uint64_t computeHashKey();
+void updateHashKey(Move move, int fromSquare, bool rightsChanged);

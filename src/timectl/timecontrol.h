@@ -1,0 +1,27 @@
+// Time-control settings, the time share of a search and the stop polling.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+extern int32_t depthLimit;
+extern int32_t nodeLimit;
+extern int32_t movesPerSession;
+extern double baseTime;
+extern double incrementTime;
+extern double timeLeft;
+extern bool timeReceived;
+
+extern int32_t movesToGo;
+extern double timeToThink;
+extern std::atomic<bool> timeExact;
+extern double searchStartTime;
+extern double timeSpent;
+
+// microseconds kept back from the clock in every plan
+constexpr double TIME_RESERVE = 50000.0;
+
+void setTimeDefaults();
+void computeTimeToThink();
+void checkLimits();
+void ponderHit();
