@@ -7,3 +7,5 @@
 uint64_t benchPerft(bool deep);
 uint64_t benchEval();
 uint64_t benchSearch(int depth);
+// tactical set: solved positions at a fixed time per move
+int benchTactics(double secondsPerMove);

@@ -9,6 +9,8 @@ extern std::thread searchThread;
 // raised by the search thread once its result is printed and every change
 // of shared state is done; the main thread then joins before reading on
 extern std::atomic<bool> searchFinished;
+// the position a running search started from, for `fen` while it runs
+extern std::string launchFen;
 
 void launchSearch();
 void startAnalysis();

@@ -1,6 +1,7 @@
 // XBoard handlers and the game commands both protocols share.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 void newCommand(const std::string& rest);
@@ -21,5 +22,13 @@ void xboardCommand(const std::string& rest);
 void memoryCommand(const std::string& rest);
 void exitCommand(const std::string& rest);
 void ignoredCommand(const std::string& rest);
-// one line of a table-size refusal, in the form the current protocol allows
+// one line for the user in the form the current protocol allows: "telluser"
+// under XBoard, "info string" under UCI, the bare text in console mode
 void tellUser(const std::string& text);
+// the same for a failure the XBoard user must see ("tellusererror")
+void tellUserError(const std::string& text);
+// stops a running search before the board or the table changes under it;
+// the stopped search still reports its move
+void stopBeforeChange();
+// resizes the table, refusing sizes outside 0..MAX_HASH_MB with one line
+void resizeTableCommand(int64_t megabytes);

@@ -19,36 +19,48 @@ static_assert(sizeof(HashEntry) == 12, "a hash entry is 12 bytes");
 
 constexpr int BOUND_EXACT = 1, BOUND_UPPER = 2, BOUND_LOWER = 3;
 constexpr int MAX_HASH_MB = 2048;
+constexpr int DEFAULT_HASH_MB = 64;
+constexpr uint64_t ENTRY_BYTES = sizeof(HashEntry);
 
 inline int entryBound(const HashEntry& e) { return e.flags & 3; }
 inline int entryAge(const HashEntry& e) { return (e.flags >> 2) & 3; }
+inline bool entryIsEmpty(const HashEntry& e) { return e.lock == 0 && e.depth == 0; }
 
 class TranspositionTable {
  public:
+  static constexpr uint32_t bucketSize = 4;
+
   TranspositionTable();
   ~TranspositionTable();
   TranspositionTable(const TranspositionTable&) = delete;
   TranspositionTable& operator=(const TranspositionTable&) = delete;
 
+  // Both build the new table before they let the old one go: a size outside
+  // 0..MAX_HASH_MB or a failed allocation returns false and keeps the old table.
   bool allocate(int64_t megabytes);
   bool resize(int64_t megabytes);
   void clear();
   HashEntry* probe(uint32_t keyLow, uint32_t lock);
   HashEntry* store(uint32_t keyLow, uint32_t lock, int score, Move move, int depth, int bound, int age);
 
-  HashEntry** buckets = nullptr;
-  uint32_t bucketSize = 4;
+  HashEntry* bucket(uint32_t keyLow) { return entries + uint64_t(keyLow & bucketMask) * bucketSize; }
+
+  // all buckets in one block, bucket i at entries[i * bucketSize]
+  HashEntry* entries = nullptr;
   uint32_t bucketCount = 0;
   uint32_t bucketMask = 0;
   uint64_t usedBytes = 0;
 
  private:
   void release();
-  bool build(uint32_t count);
+  void useSpareBucket();
+  // the single bucket the table falls back to when nothing else can be had
+  HashEntry spare[bucketSize];
 };
 
 extern TranspositionTable transTable;
 
-// entries a table of this size holds (0 < megabytes <= MAX_HASH_MB), 64-bit arithmetic
+// buckets a table of this size holds (0 <= megabytes <= MAX_HASH_MB), 64-bit arithmetic
 uint32_t bucketCountFor(int64_t megabytes);
+// the resize the Hash option and the memory command ask for; false leaves the table as it was
 bool resizeHashTable(int64_t megabytes);

@@ -20,8 +20,13 @@ extern double timeSpent;
 
 // microseconds kept back from the clock in every plan
 constexpr double TIME_RESERVE = 50000.0;
+// the poll stops an exact search this long before its share is used up
+constexpr double STOP_MARGIN = 50000.0;
 
 void setTimeDefaults();
 void computeTimeToThink();
 void checkLimits();
 void ponderHit();
+// called on the main thread before a search thread starts: until the new
+// search has allotted its time, a ponderhit counts as arriving in time
+void armPonderClock();

@@ -1,0 +1,87 @@
+// The evaluation bench: evaluate at every node of small legal-move trees from
+// a few varied positions; the rate is that of the evaluate calls alone.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "bench.h"
+#include "board/attacks.h"
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "eval/evaluate.h"
+#include "eval/psqt.h"
+#include "textout.h"
+
+namespace {
+
+struct EvalBenchPosition {
+  const char* fen;
+  int depth;
+};
+
+// openings, a middle game with both kings under fire, pawn endings with
+// passers, and a few minor-piece endings that reach the endgame rules
+const EvalBenchPosition evalBenchPositions[] = {
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4},
+    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3},
+    {"r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8", 3},
+    {"2r3k1/1p3ppp/p3p3/3pP3/1P1P4/P4N2/5PPP/2R3K1 w - - 0 25", 4},
+    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5},
+    {"8/5pk1/6p1/1P6/P7/6P1/5PK1/8 w - - 0 1", 5},
+    {"8/8/3k4/8/2N5/4K3/3P4/8 b - - 0 1", 5},
+    {"8/8/4k3/8/8/2BBK3/8/8 w - - 0 1", 4},
+};
+
+uint64_t evalCount;
+int64_t evalChecksum;
+
+void walk(int depth, bool withEval) {
+  if (withEval) {
+    evalCount++;
+    evalChecksum += int16_t(evaluate());
+  }
+  if (depth == 0) return;
+  saveScores();
+  const bool inCheck = sideToMoveInCheck();
+  Move list[MAX_MOVES];
+  const int n = generateMoves(list, GEN_UNSCORED, NO_MOVE);
+  for (int i = 0; i < n; i++) {
+    makeMove(list[i]);
+    if (isLegal(list[i], inCheck)) {
+      updateScoresForMove(list[i]);
+      walk(depth - 1, withEval);
+    }
+    unmakeMove(list[i]);
+  }
+}
+
+double walkSeconds(bool withEval) {
+  const auto start = std::chrono::steady_clock::now();
+  for (const EvalBenchPosition& p : evalBenchPositions) {
+    if (!setPosition(p.fen)) {
+      writeLine(std::string("eval bench: bad position ") + p.fen);
+      continue;
+    }
+    walk(p.depth, withEval);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+uint64_t benchEval() {
+  evalCount = 0;
+  evalChecksum = 0;
+  const double bare = walkSeconds(false);
+  const double full = walkSeconds(true);
+  const double evalSeconds = full > bare ? full - bare : full;
+  char line[160];
+  std::snprintf(line, sizeof line, "eval: %llu evaluations, checksum %lld, %.3f s in evaluate (%.3f s walk)",
+                static_cast<unsigned long long>(evalCount), static_cast<long long>(evalChecksum), evalSeconds,
+                full);
+  writeLine(line);
+  std::snprintf(line, sizeof line, "eval: %.2f M evaluations per second", evalCount / evalSeconds / 1e6);
+  writeLine(line);
+  return evalCount;
+}

@@ -1,0 +1,129 @@
+// Ordering scores: the score byte of each generated move, from piece values,
+// the exchange evaluation, killers, history and the piece-square tables.
+#include "board/ordering.h"
+
+#include "board/position.h"
+#include "eval/psqt.h"
+#include "search/records.h"
+#include "search/see.h"
+
+namespace {
+
+constexpr int HASH_MOVE_SCORE = 255;
+constexpr int KING_CAPTURE_SCORE = 255;
+constexpr int FIRST_KILLER_SCORE = 199, SECOND_KILLER_SCORE = 198;
+constexpr int LAST_QUIET_SCORE = 197;
+constexpr int QUIET_BASE = 96;    // quiet moves: half the piece-square gain around this
+constexpr int HISTORY_BASE = 128;  // quiet moves with history: 128 to 191
+constexpr int HISTORY_SPAN = 64;
+constexpr uint32_t HISTORY_THRESHOLD = 3;
+constexpr int QUEEN_VALUE = 120;  // a gain above this is the king
+// promotion bonus by the promotion field: queen, knight, rook, bishop
+constexpr int promotionBonus[5] = {0, 1200, 400, 600, 400};
+
+inline int winningScore(int gain, int risk) { return (gain - risk / 16) / 32 - 56; }
+
+inline int moverPiece(Move m) { return board[pieceList[wtm].square[moveSlot(m)]]; }
+
+inline bool sameKiller(Move m, Move killer) {
+  return moveTo(m) == moveTo(killer) && moveSlot(m) == moveSlot(killer) && moveFlags(m) == moveFlags(killer);
+}
+
+int scoreTacticalMove(Move m, int piece) {
+  int flags = moveFlags(m);
+  int risk = seeValue[pieceType(piece)];
+  int gain = 0;
+  if (flags & FLAG_CAPTURE) {
+    gain = seeValue[pieceType(board[moveTo(m)])];
+    if (gain <= risk) {
+      int e = see(m);
+      if (e > 0) {
+        gain = e;
+        risk = 0;
+      }
+    }
+    if (gain > QUEEN_VALUE) return 0;
+  }
+  gain += promotionBonus[flags & FLAG_PROMO_MASK];
+  if (gain >= risk) return winningScore(gain, risk);
+  if (pieceType(piece) == KING) return gain / 10;
+  return (risk - gain) / 2;
+}
+
+}  // namespace
+
+void scoreCaptures(Move* list, int n) {
+  for (int i = 0; i < n; i++) {
+    Move m = list[i];
+    int flags = moveFlags(m);
+    int piece = moverPiece(m);
+    int risk = pieceValue[pieceType(piece)];
+    int gain = (flags & FLAG_CAPTURE) ? pieceValue[pieceType(board[moveTo(m)])] : 0;
+    if ((flags & FLAG_CAPTURE) && gain > QUEEN_VALUE) {
+      list[i] = withScore(m, KING_CAPTURE_SCORE);
+      return;
+    }
+    gain += promotionBonus[flags & FLAG_PROMO_MASK];
+    int score;
+    if (gain > risk) {
+      score = winningScore(gain, risk);
+    } else {
+      int e = see(m);
+      if (e >= 0) score = -56;
+      else score = pieceType(piece) == KING ? e / 10 : 0;
+    }
+    list[i] = withScore(m, score);
+  }
+}
+
+void scoreMoves(Move* list, int n, Move best) {
+  uint32_t hmax = 0, hmin = ~uint32_t(0);
+  const Move* killer = killers[ply];
+  for (int i = 0; i < n; i++) {
+    Move m = list[i];
+    int to = moveTo(m);
+    int piece = moverPiece(m);
+    int score;
+    if (sameMove(m, best)) {
+      score = HASH_MOVE_SCORE;
+    } else if (board[to] != EMPTY || (moveFlags(m) & FLAG_PROMO_MASK)) {
+      score = scoreTacticalMove(m, piece);
+    } else if (sameKiller(m, killer[0])) {
+      score = FIRST_KILLER_SCORE;
+    } else if (sameKiller(m, killer[1])) {
+      score = SECOND_KILLER_SCORE;
+    } else {
+      int type = pieceType(piece);
+      uint32_t h = history[wtm][type - 1][to];
+      if (h > hmax) hmax = h;
+      if (h < hmin) hmin = h;
+      int from = pieceList[wtm].square[moveSlot(m)];
+      score = (pst[type - 1][0][pstIndex(to, wtm)] - pst[type - 1][0][pstIndex(from, wtm)]) / 2 + QUIET_BASE;
+    }
+    list[i] = withScore(m, score);
+  }
+  uint32_t span = hmax + 1 - hmin;
+  if (span == 0) span = 1;  // counters near the 32-bit limit must not divide by zero
+  for (int i = 0; i < n; i++) {
+    Move m = list[i];
+    if (moveScore(m) > LAST_QUIET_SCORE || isCapture(m)) continue;
+    uint32_t h = history[wtm][pieceType(moverPiece(m)) - 1][moveTo(m)];
+    if (h <= HISTORY_THRESHOLD) continue;
+    list[i] = withScore(m, int(((h - hmin) * HISTORY_SPAN) / span + HISTORY_BASE));
+  }
+}
+
+void sortByScore(Move* list, int n) {
+  for (int pass = 1; pass < n; pass++) {
+    bool exchanged = false;
+    for (int i = 0; i < n - pass; i++) {
+      if (moveScore(list[i + 1]) > moveScore(list[i])) {
+        Move t = list[i];
+        list[i] = list[i + 1];
+        list[i + 1] = t;
+        exchanged = true;
+      }
+    }
+    if (!exchanged) break;
+  }
+}

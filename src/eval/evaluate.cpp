@@ -1,0 +1,361 @@
+// The full static evaluation: pawn structure and passed pawns, king safety,
+// trapped rooks and blocked bishops added onto the running sums, then the
+// endgame rules, the bishop pair and the blend by phase; the eval command.
+#include "eval/evaluate.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "board/position.h"
+#include "eval/psqt.h"
+#include "frontend/flags.h"
+#include "textout.h"
+
+namespace {
+
+// ---- weights (centipawns; opening and endgame where a term has both) ------
+constexpr int TEMPO = 8;  // the side to move is a little better off
+
+constexpr int ISOLATED_OPENING = 15, ISOLATED_ENDGAME = 25;
+constexpr int ISOLATED_DOUBLED_ENDGAME = 55;  // a doubled isolani is a long-term weakness
+constexpr int DOUBLED_OPENING = 1, DOUBLED_ENDGAME = 4;
+constexpr int BLOCKED_BACKWARD_OPENING = 30;
+
+// by relative rank of the passer; its third goes to the opening sum
+constexpr int passerAdvance[7] = {0, 0, 21, 42, 86, 147, 208};
+constexpr int PASSER_OPENING_DIVISOR = 3;
+constexpr int PASSER_BLOCKED_NUM = 2, PASSER_BLOCKED_DEN = 7;  // seventh-rank passer, promotion square taken
+constexpr int PASSER_KING_NEAR = 75, PASSER_KING_CLOSE = 15;   // king one or two steps from the stop square
+constexpr int CONNECTED_PASSER_PER_RANK = 28;
+constexpr int CONNECTED_PASSER_MIN_RANK = 5;
+constexpr int UNSTOPPABLE_BASE = 350, UNSTOPPABLE_PER_RANK = 120;
+constexpr int SQUARE_RULE_MAX_STEPS = 5;  // the double step makes a second-rank pawn one move shorter
+
+constexpr int KING_SAFETY_MIN_MATERIAL = 7;  // enemy weight beyond its pawns
+constexpr int CENTRE_KING_PENALTY = 42;
+constexpr int SHELTER_DIVISOR = 3;
+constexpr int ATTACK_RADIUS = 3;
+constexpr int ATTACK_UNIT = 20;  // doubled once castling is gone
+constexpr int SHELTER_WORST = 7;
+
+constexpr int TRAPPED_ROOK_PENALTY = 250;
+
+constexpr int BLOCKED_BISHOP_MIN_MATERIAL = 19;
+constexpr int BISHOP_SHUT_IN = 40;
+constexpr int BISHOP_FACES_PAWN = 40;
+constexpr int BISHOP_FACES_OTHER = 15;
+
+constexpr int BISHOP_PAIR_BONUS = 50;
+constexpr int LONE_PAWN_VS_MINOR = 437;
+
+// material shapes of the endgame rules (materialWeight and phase counts)
+constexpr int LONE_PAWN_WEIGHT = 1;
+constexpr int ONE_MINOR_WEIGHT = 4, ONE_MINOR_PHASE = 3;
+constexpr int TWO_MINORS_WEIGHT = 8, TWO_MINORS_PHASE = 6;
+
+// ---- board helpers -----------------------------------------------------------
+constexpr int RANK_STEP = makeSquare(0, 1);
+constexpr int FILE_A = fileOf(A1), FILE_D = fileOf(D1), FILE_E = fileOf(E1), FILE_H = fileOf(H1);
+constexpr int LAST_RANK = rankOf(A8);
+
+inline int forward(int side) { return side == WHITE ? RANK_STEP : -RANK_STEP; }
+inline int absoluteRank(int relRank, int side) { return side == WHITE ? relRank : LAST_RANK - relRank; }
+inline int squareAt(int file, int relRank, int side) { return makeSquare(file, absoluteRank(relRank, side)); }
+// a square given from White's side, seen from the side's own first rank
+inline int relativeSquare(int sq, int side) { return squareAt(fileOf(sq), rankOf(sq), side); }
+inline bool isOwn(int sq, int side) { return board[sq] != EMPTY && pieceColour(board[sq]) == side; }
+inline int sideSign(int side) { return side == WHITE ? 1 : -1; }
+
+// positional terms from White's point of view, added onto the sums at the end
+struct Terms {
+  int opening = 0;
+  int endgame = 0;
+  void add(int side, int op, int eg) {
+    opening += sideSign(side) * op;
+    endgame += sideSign(side) * eg;
+  }
+};
+
+// ---- pawns ---------------------------------------------------------------------
+void pawnStructure(int s, int f, int front, int& op, int& eg) {
+  const bool doubled = front != pawnRear[f + 1][s];
+  const bool isolated = pawnFront[f][s] == 0 && pawnFront[f + 2][s] == 0;
+  if (isolated) {
+    op -= ISOLATED_OPENING;
+    eg -= doubled ? ISOLATED_DOUBLED_ENDGAME : ISOLATED_ENDGAME;
+  } else if (doubled) {
+    op -= DOUBLED_OPENING;
+    eg -= DOUBLED_ENDGAME;
+  }
+  if (f == FILE_A || f == FILE_H) return;
+  if (front < pawnRear[f][s] && front < pawnRear[f + 2][s]) {
+    const int stopPiece = board[squareAt(f, front + 1, s)];
+    if (stopPiece != EMPTY && pieceColour(stopPiece) != s && pieceType(stopPiece) != PAWN)
+      op -= BLOCKED_BACKWARD_OPENING;
+  }
+}
+
+int kingNearStop(int distance) {
+  if (distance <= 1) return PASSER_KING_NEAR;
+  return distance == 2 ? PASSER_KING_CLOSE : 0;
+}
+
+void passedPawn(int s, int f, int front, int& op, int& eg) {
+  const int opp = s ^ 1;
+  const int stop = squareAt(f, front + 1, s);
+  eg += kingNearStop(squareDistance(kingSquare(s), stop)) - kingNearStop(squareDistance(kingSquare(opp), stop));
+
+  int u = passerAdvance[front];
+  if (front == LAST_RANK - 1 && board[stop] != EMPTY) u = PASSER_BLOCKED_NUM * u / PASSER_BLOCKED_DEN;
+  eg += u;
+  op += u / PASSER_OPENING_DIVISOR;
+
+  // counted once, at the right-hand file of the pair
+  const int leftFront = pawnFront[f][s];
+  if (leftFront != 0 && std::abs(front - leftFront) <= 1 && isPassedPawn(f - 1, s)) {
+    const int m = std::max(front, leftFront);
+    if (m >= CONNECTED_PASSER_MIN_RANK) eg += CONNECTED_PASSER_PER_RANK * m;
+  }
+
+  if (materialWeight[opp] == pieceCount[opp] - 1 && isUnstoppable(f, LAST_RANK - front, s)) {
+    const int bonus = UNSTOPPABLE_PER_RANK * front + UNSTOPPABLE_BASE;
+    op += bonus;
+    eg += bonus;
+  }
+}
+
+// files are read from the pawn tables, never from the board
+void evalPawns(int s, Terms& terms) {
+  int op = 0, eg = 0;
+  for (int f = 0; f < 8; f++) {
+    const int front = pawnFront[f + 1][s];
+    if (front == 0) continue;
+    pawnStructure(s, f, front, op, eg);
+    if (isPassedPawn(f, s)) passedPawn(s, f, front, op, eg);
+  }
+  terms.add(s, op, eg);
+}
+
+// ---- king safety -----------------------------------------------------------------
+void evalKingSafety(int s, Terms& terms) {
+  const int opp = s ^ 1;
+  if (materialWeight[opp] - pieceCount[opp] <= KING_SAFETY_MIN_MATERIAL) return;
+  const int k = kingSquare(s);
+  int base = (fileOf(k) == FILE_D || fileOf(k) == FILE_E) ? -CENTRE_KING_PENALTY : 0;
+  base += materialWeight[opp] * (1 - kingShelter(s)) / SHELTER_DIVISOR;
+
+  // the enemy pieces stand before its pawns, so the walk stops at the first pawn
+  const PieceList& list = pieceList[opp];
+  int n = 0, h = 0;
+  for (int slot = list.next[list.head()]; slot != 0; slot = list.next[slot]) {
+    const int sq = list.square[slot];
+    const int type = pieceType(board[sq]);
+    if (type == PAWN) break;
+    const int t = squareDistance(k, sq);
+    if (t > ATTACK_RADIUS) continue;
+    n++;
+    h += (t == ATTACK_RADIUS || type == BISHOP || type == KNIGHT) ? 1 : 2;
+  }
+  const int rights = s == WHITE ? (CASTLE_WK | CASTLE_WQ) : (CASTLE_BK | CASTLE_BQ);
+  const bool canCastle = (currentRecord().castle & rights) != 0;
+  int attack = ATTACK_UNIT * h * h;
+  if (n == 1)
+    attack = canCastle ? 0 : attack;
+  else if (!canCastle)
+    attack *= 2;
+  terms.add(s, base - attack, 0);
+}
+
+// ---- pieces ----------------------------------------------------------------------
+struct TrappedRookCase {
+  int king;
+  int rook;
+};
+// from White's side; the rook's file must still hold an own pawn
+constexpr TrappedRookCase trappedRookCases[] = {{G1, H1}, {F1, H1}, {F1, G1}, {B1, A1}, {C1, A1}, {C1, B1}};
+
+void evalTrappedRook(int s, Terms& terms) {
+  const int k = kingSquare(s);
+  const int rook = makePiece(ROOK, s);
+  for (const TrappedRookCase& c : trappedRookCases) {
+    if (k != relativeSquare(c.king, s)) continue;
+    const int r = relativeSquare(c.rook, s);
+    if (board[r] == rook && pawnFront[fileOf(r) + 1][s] != 0) {
+      terms.add(s, -TRAPPED_ROOK_PENALTY, 0);
+      return;
+    }
+  }
+}
+
+// a step off the side edge is closed; one beyond the far rank is open
+bool diagonalClosed(int q, int step, bool atEdge, int s) {
+  if (atEdge) return true;
+  const int to = q + step;
+  return onBoard(to) && isOwn(to, s);
+}
+
+int blockedBishopPenalty(int q, int s) {
+  const int fwd = forward(s);
+  const bool leftClosed = diagonalClosed(q, fwd - 1, fileOf(q) == FILE_A, s);
+  const bool rightClosed = diagonalClosed(q, fwd + 1, fileOf(q) == FILE_H, s);
+  if (leftClosed && rightClosed) return -BISHOP_SHUT_IN;
+  if (!leftClosed && !rightClosed) return 0;
+  const int far = q + 2 * (leftClosed ? fwd + 1 : fwd - 1);
+  if (!onBoard(far)) return -BISHOP_FACES_OTHER;
+  if (board[far] == EMPTY) return 0;
+  return board[far] == makePiece(PAWN, s ^ 1) ? -BISHOP_FACES_PAWN : -BISHOP_FACES_OTHER;
+}
+
+void evalBlockedBishops(int s, Terms& terms) {
+  if (materialWeight[s] - pieceCount[s] <= BLOCKED_BISHOP_MIN_MATERIAL) return;
+  const PieceList& list = pieceList[s];
+  const int bishop = makePiece(BISHOP, s);
+  int slot = list.head();
+  while (slot != 0 && board[list.square[slot]] != bishop) {
+    if (pieceType(board[list.square[slot]]) == PAWN) return;
+    slot = list.next[slot];
+  }
+  if (slot == 0) return;
+  const int second = list.next[slot];
+  if (second == 0 || board[list.square[second]] != bishop) return;
+  const int penalty = blockedBishopPenalty(list.square[slot], s) + blockedBishopPenalty(list.square[second], s);
+  terms.add(s, penalty, penalty);
+}
+
+// ---- endgame rules -----------------------------------------------------------------
+bool twoKnightsBehindKing(int side) {
+  const PieceList& list = pieceList[side];
+  const int knight = makePiece(KNIGHT, side);
+  const int first = list.next[list.head()];
+  const int second = list.next[first];
+  return first != 0 && second != 0 && board[list.square[first]] == knight && board[list.square[second]] == knight;
+}
+
+void applyEndgameRules(int16_t& opening, int16_t& endgame) {
+  const int phase = gamePhase();
+  if (phase == ONE_MINOR_PHASE &&
+      (materialWeight[BLACK] == ONE_MINOR_WEIGHT || materialWeight[WHITE] == ONE_MINOR_WEIGHT)) {
+    // a lone minor piece cannot mate
+    if (pieceCount[BLACK] + pieceCount[WHITE] == 3) opening = endgame = 0;
+    if (materialWeight[WHITE] == LONE_PAWN_WEIGHT && materialWeight[BLACK] == ONE_MINOR_WEIGHT)
+      endgame = int16_t(endgame + LONE_PAWN_VS_MINOR);
+    else if (materialWeight[BLACK] == LONE_PAWN_WEIGHT && materialWeight[WHITE] == ONE_MINOR_WEIGHT)
+      endgame = int16_t(endgame - LONE_PAWN_VS_MINOR);
+  } else if (phase == TWO_MINORS_PHASE) {
+    // two knights cannot force mate against a bare king
+    int side = -1;
+    if (materialWeight[BLACK] == TWO_MINORS_WEIGHT && pieceCount[BLACK] == 3 && materialWeight[WHITE] == 0)
+      side = BLACK;
+    else if (materialWeight[WHITE] == TWO_MINORS_WEIGHT && pieceCount[WHITE] == 3 && materialWeight[BLACK] == 0)
+      side = WHITE;
+    if (side >= 0 && twoKnightsBehindKing(side)) opening = endgame = 0;
+  }
+}
+
+}  // namespace
+
+int countPieces(int code) {
+  const PieceList& list = pieceList[pieceColour(code)];
+  const bool pawns = pieceType(code) == PAWN;
+  for (int slot = list.next[list.head()]; slot != 0; slot = list.next[slot]) {
+    const int piece = board[list.square[slot]];
+    if (piece != code) {
+      if (!pawns && pieceType(piece) == PAWN) return 0;
+      continue;
+    }
+    const int next = list.next[slot];
+    return (next != 0 && board[list.square[next]] == code) ? 2 : 1;
+  }
+  return 0;
+}
+
+int kingShelter(int s) {
+  const int fwd = forward(s);
+  const int k = kingSquare(s);
+  if (!onBoard(k + 2 * fwd)) return SHELTER_WORST;
+  int c = k + fwd;
+  if (fileOf(k) == FILE_A) c += 1;
+  if (fileOf(k) == FILE_H) c -= 1;
+  int a = 0, b = 0;
+  for (int x = c - 1; x <= c + 1; x++) {
+    const bool front = isOwn(x, s);
+    a += front;
+    b += front || isOwn(x + fwd, s);
+  }
+  const bool centre = isOwn(c, s);
+  const bool behindCentre = isOwn(c + fwd, s);
+  switch (a) {
+    case 3:
+      return 0;
+    case 2:
+      if (centre) return b == 3 ? 1 : 3;
+      return behindCentre ? 2 : 6;
+    case 1:
+      if (centre) return b <= 1 ? 5 : 3;
+      return behindCentre ? 3 : SHELTER_WORST;
+    default:
+      if (b == 3) return 3;
+      return b == 2 ? 5 : SHELTER_WORST;
+  }
+}
+
+bool isUnstoppable(int file, int distance, int s) {
+  int d = std::min(distance, SQUARE_RULE_MAX_STEPS);
+  const int promotion = squareAt(file, LAST_RANK, s);
+  const int ownKing = kingSquare(s);
+  // the own king in the pawn's path costs it a tempo
+  if (fileOf(ownKing) == file && squareDistance(ownKing, promotion) <= d) d += 1;
+  const int e = squareDistance(kingSquare(s ^ 1), promotion) - (wtm != s ? 1 : 0);
+  return e > d;
+}
+
+bool isPassedPawn(int file, int side) {
+  const int front = pawnFront[file + 1][side];
+  const int opp = side ^ 1;
+  for (int f = file - 1; f <= file + 1; f++)
+    if (front < LAST_RANK - pawnRear[f + 1][opp]) return false;
+  return true;
+}
+
+int evaluate() {
+  saveScores();
+  Terms terms;
+  evalPawns(WHITE, terms);
+  evalPawns(BLACK, terms);
+  evalKingSafety(WHITE, terms);
+  evalKingSafety(BLACK, terms);
+  evalTrappedRook(WHITE, terms);
+  evalTrappedRook(BLACK, terms);
+  evalBlockedBishops(WHITE, terms);
+  evalBlockedBishops(BLACK, terms);
+
+  // the sums are 16-bit and wrap, exactly as the incremental updates do
+  int16_t opening = int16_t(scoreOpening + terms.opening);
+  int16_t endgame = int16_t(scoreEndgame + terms.endgame);
+  applyEndgameRules(opening, endgame);
+  if (countPieces(WHITE_BISHOP) == 2) {
+    opening = int16_t(opening + BISHOP_PAIR_BONUS);
+    endgame = int16_t(endgame + BISHOP_PAIR_BONUS);
+  }
+  if (countPieces(BLACK_BISHOP) == 2) {
+    opening = int16_t(opening - BISHOP_PAIR_BONUS);
+    endgame = int16_t(endgame - BISHOP_PAIR_BONUS);
+  }
+
+  scoreOpening = opening;
+  scoreEndgame = endgame;
+  const int v = fastEval(wtm);
+  const PlyRecord& record = currentRecord();
+  scoreOpening = record.savedOpening;
+  scoreEndgame = record.savedEndgame;
+  return -TEMPO - v;
+}
+
+void evalCommand(const std::string&) {
+  if (engineBusy.load()) return;
+  writeLine("Fast eval: " + std::to_string(scoreOpening) + " / " + std::to_string(scoreEndgame));
+  const int r = int16_t(evaluate());
+  writeLine("Eval: " + std::to_string(wtm == WHITE ? -r : r));
+  writeLine("(positive is white advantage)");
+}

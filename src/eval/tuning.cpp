@@ -1,0 +1,64 @@
+// The tuning list and the setvalue command that an outside tool uses to set
+// its values by name between games; every setvalue ends in an engine reset.
+#include "eval/tuning.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "frontend/console.h"
+#include "frontend/flags.h"
+#include "frontend/searchthread.h"
+#include "textout.h"
+
+std::vector<float> tuningWeights;
+
+namespace {
+
+struct TuningName {
+  const char* name;
+  size_t index;
+};
+constexpr TuningName tuningNames[] = {{"iid_marg", 0}};
+
+// a double beyond the float range becomes an infinity, as IEEE rounding gives
+float toSingle(double value) {
+  constexpr double largest = std::numeric_limits<float>::max();
+  constexpr float infinity = std::numeric_limits<float>::infinity();
+  if (std::isfinite(value) && std::fabs(value) > largest) return value > 0 ? infinity : -infinity;
+  return float(value);
+}
+
+const TuningName* findTuningName(const std::string& name) {
+  for (const TuningName& entry : tuningNames)
+    if (name == entry.name) return &entry;
+  return nullptr;
+}
+
+// a wrong name empties the list; a good name afterwards grows it back with
+// the start-up value so that its own position exists again
+void storeWeight(size_t index, float value) {
+  if (index >= tuningWeights.size()) tuningWeights.resize(index + 1, DEFAULT_TUNING_WEIGHT);
+  tuningWeights[index] = value;
+}
+
+}  // namespace
+
+void setvalueCommand(const std::string& rest) {
+  // the reset below must not pull the board from under a running search,
+  // and that search's move belongs to a game that is over
+  if (engineBusy.load()) {
+    discardResult.store(true);
+    stopAndJoin();
+  }
+  std::string name, value;
+  splitFirstWord(rest, name, value);
+  if (const TuningName* entry = findTuningName(name)) {
+    storeWeight(entry->index, toSingle(std::atof(value.c_str())));
+  } else {
+    writeLine("error: wrong parameter name");
+    writeLine("resign");
+    tuningWeights.clear();
+  }
+  resetEngine();
+}

@@ -1,0 +1,244 @@
+// XBoard handlers and the game commands both protocols share (new, ?, quit).
+// Settings change only while no search runs; the commands that would change
+// them during a search are refused or stop the search first.
+#include "frontend/xboard.h"
+
+#include <cmath>
+
+#include "board/fen.h"
+#include "frontend/console.h"
+#include "frontend/flags.h"
+#include "frontend/searchthread.h"
+#include "frontend/uci.h"
+#include "hash/transtable.h"
+#include "search/rootsearch.h"
+#include "textout.h"
+#include "timectl/timecontrol.h"
+
+namespace {
+constexpr int32_t NO_DEPTH_LIMIT = 100;
+constexpr double MICROS_PER_SECOND = 1000000.0;
+constexpr double MICROS_PER_CENTISECOND = 10000.0;
+constexpr double MICROS_PER_MINUTE = 60000000.0;
+constexpr double EMPTY_TOTAL_TIME = 0.00001;     // microseconds, so MNPS divides by no zero
+constexpr double EMPTY_TOTAL_SECONDS = 1e-11;
+
+void badArgument(const std::string& keyword, const std::string& rest) {
+  writeLine("Error (bad argument): " + keyword + rest);
+}
+
+// force, new and result end the game the running search belongs to: it
+// stops without playing or printing its move
+void stopAndDiscard() {
+  if (!engineBusy) return;
+  discardResult = true;
+  stopAndJoin();
+}
+
+void printTotals() {
+  double total = totalTime;
+  double seconds = total / MICROS_PER_SECOND;
+  if (total == 0.0) {
+    totalTime = total = EMPTY_TOTAL_TIME;
+    seconds = EMPTY_TOTAL_SECONDS;
+  }
+  writeLine("( Total node count: " + std::to_string(totalNodes) + ", total time spent: " + formatReal(seconds) +
+            " )");
+  realFormat = RealFormat::Fixed4;
+  writeLine("( MNPS = " + formatReal(static_cast<double>(totalNodes) / total) + " )");
+}
+
+// minutes of a level base field: plain minutes, or minutes:seconds
+double levelMinutes(const std::string& field) {
+  const std::size_t colon = field.find(':');
+  if (colon == std::string::npos) return readReal(field);
+  std::string text = field;
+  text[colon] = '.';
+  double x = std::fabs(readReal(text));
+  if (field.size() - colon - 1 == 1) x = std::trunc(x) + (x - std::trunc(x)) * 0.1;  // 5:3 is 5:03
+  return std::trunc(x) + (x - std::trunc(x)) * 100.0 / 60.0;
+}
+
+bool levelFieldsRead(const std::string& moves, const std::string& base, const std::string& increment) {
+  std::string baseText = base;
+  const std::size_t colon = baseText.find(':');
+  if (colon != std::string::npos) baseText[colon] = '.';
+  return hasNumber(moves) && hasNumber(baseText) && hasNumber(increment);
+}
+}  // namespace
+
+void tellUser(const std::string& text) {
+  if (uciMode) {
+    writeLine("info string " + text);
+  } else if (xboardMode) {
+    writeLine("telluser " + text);
+  } else {
+    writeLine(text);
+  }
+}
+
+void tellUserError(const std::string& text) {
+  if (uciMode) {
+    writeLine("info string " + text);
+  } else if (xboardMode) {
+    writeLine("tellusererror " + text);
+  } else {
+    writeLine(text);
+  }
+}
+
+void stopBeforeChange() {
+  if (engineBusy || searchThread.joinable()) stopAndJoin();
+}
+
+void resizeTableCommand(int64_t megabytes) {
+  const std::string size = std::to_string(megabytes);
+  if (megabytes < 0 || megabytes > MAX_HASH_MB) {
+    tellUser("hash size " + size + " MB refused: the table takes 0 to " + std::to_string(MAX_HASH_MB) +
+             " MB and stays as it was");
+    return;
+  }
+  stopBeforeChange();
+  if (!resizeHashTable(megabytes)) {
+    tellUser("no memory for a hash table of " + size + " MB: the table stays as it was");
+  }
+}
+
+void newCommand(const std::string&) {
+  stopAndDiscard();
+  forceMode = false;
+  pondering = false;
+  if (!xboardMode && !uciMode) printTotals();
+  resetEngine();
+}
+
+void setboardCommand(const std::string& rest) {
+  if (engineBusy) return;
+  if (!setPosition(stripLeadingBlanks(rest))) {
+    writeLine("Illegal position");
+    return;
+  }
+  if (analyzeMode && xboardMode) startAnalysis();
+}
+
+void quitCommand(const std::string&) {
+  if (engineBusy || searchThread.joinable()) stopAndJoin();
+  quitRequested = true;
+}
+
+void goCommand(const std::string& rest) {
+  if (uciMode) {
+    uciGoCommand(rest);
+    return;
+  }
+  if (engineBusy) return;
+  forceMode = false;
+  launchSearch();
+}
+
+void levelCommand(const std::string& rest) {
+  if (engineBusy) return;
+  std::string moves, afterMoves, base, increment;
+  splitFirstWord(rest, moves, afterMoves);
+  splitFirstWord(afterMoves, base, increment);
+  if (!levelFieldsRead(moves, base, increment)) {
+    badArgument("level", rest);
+    return;
+  }
+  movesPerSession = readInt32(moves);
+  nodeLimit = 0;
+  depthLimit = NO_DEPTH_LIMIT;
+  baseTime = levelMinutes(base) * MICROS_PER_MINUTE;
+  timeLeft = baseTime;
+  incrementTime = readReal(increment) * MICROS_PER_SECOND;
+}
+
+void forceCommand(const std::string&) {
+  stopAndDiscard();
+  forceMode = true;
+}
+
+void snCommand(const std::string& rest) {
+  if (engineBusy) return;
+  baseTime = 0.0;
+  movesPerSession = 0;
+  incrementTime = 0.0;
+  depthLimit = NO_DEPTH_LIMIT;
+  nodeLimit = readInt32(rest);
+}
+
+void stCommand(const std::string& rest) {
+  if (engineBusy) return;
+  baseTime = 0.0;
+  movesPerSession = 1;
+  nodeLimit = 0;
+  depthLimit = NO_DEPTH_LIMIT;
+  incrementTime = readReal(rest) * MICROS_PER_SECOND;
+  timeLeft = 0.0;
+}
+
+void sdCommand(const std::string& rest) {
+  if (engineBusy) return;
+  depthLimit = readInt32(rest);
+}
+
+void protoverCommand(const std::string&) {
+  if (engineBusy) return;
+  xboardMode = true;
+  uciMode = false;
+  writeLine(
+      "feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 pause=0 usermove=0 time=1 draw=0 "
+      "sigterm=0 sigint=0 memory=1 done=1 ");
+}
+
+void moveNowCommand(const std::string&) {
+  if (engineBusy) stopAndJoin();
+}
+
+void resultCommand(const std::string&) { stopAndDiscard(); }
+
+void timeCommand(const std::string& rest) {
+  if (engineBusy) {
+    writeLine("telluser time command recieved while engine is busy");
+    return;
+  }
+  if (!hasNumber(rest)) {
+    badArgument("time", rest);
+    return;
+  }
+  timeLeft = readReal(rest) * MICROS_PER_CENTISECOND;
+  timeReceived = true;
+}
+
+// while a search runs, the position it started from: the board itself is
+// the search's until it ends
+void fenCommand(const std::string&) {
+  if (engineBusy) {
+    writeLine(launchFen);
+    return;
+  }
+  printFen();
+}
+
+void xboardCommand(const std::string&) {
+  xboardMode = true;
+  uciMode = false;
+  writeLine(std::string("( build time: ") + __DATE__ + " " + __TIME__ + " )");
+}
+
+void memoryCommand(const std::string& rest) {
+  std::string word, unused;
+  splitFirstWord(rest, word, unused);
+  if (!hasNumber(word)) {
+    badArgument("memory", rest);
+    return;
+  }
+  resizeTableCommand(readInteger(word));
+}
+
+void exitCommand(const std::string&) {
+  if (engineBusy) stopAndJoin();
+  analyzeMode = false;
+}
+
+void ignoredCommand(const std::string&) {}

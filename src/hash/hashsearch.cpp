@@ -1,0 +1,76 @@
+// The main search's use of the transposition table. Scores are stored from
+// the point of view of the side not to move; a mate score is stored as its
+// distance from the stored node and turned back into a distance from the
+// root at whatever ply reads it.
+#include "hash/hashsearch.h"
+
+#include <algorithm>
+
+#include "board/position.h"
+#include "frontend/flags.h"
+#include "hash/zobrist.h"
+#include "search/records.h"
+
+// a shifted score must stay a score and never turn into a window bound
+static int clampScore(int s) { return std::clamp(s, -INFINITE_SCORE + 1, INFINITE_SCORE - 1); }
+
+static bool isShiftableMate(int s, int sign) {
+  return sign > 0 ? (s > MATE_BOUND && s != INFINITE_SCORE) : (s < -MATE_BOUND && s != -INFINITE_SCORE);
+}
+
+// node score at ply p -> score relative to the node
+static int scoreToTable(int s, int p) {
+  if (isShiftableMate(s, 1)) return clampScore(s + p);
+  if (isShiftableMate(s, -1)) return clampScore(s - p);
+  return s;
+}
+
+// score relative to the node -> node score at ply p
+static int scoreFromTable(int s, int p) {
+  if (isShiftableMate(s, 1)) return s - p;
+  if (isShiftableMate(s, -1)) return s + p;
+  return s;
+}
+
+int hashAge() { return (gamePly / 2) & 3; }
+
+ProbeResult probeHashInSearch(int depth, int alpha, int beta, int& value, HashEntry*& entry) {
+  HashEntry* e = transTable.probe(keyLow(hashKey), keyLock(hashKey));
+  if (!e || stopSearch.load(std::memory_order_relaxed)) return ProbeResult::Nothing;
+  hashProbes++;
+  entry = e;
+  if (e->depth < depth) {
+    hashMoveTries++;
+    return ProbeResult::Move;
+  }
+  int v = scoreFromTable(-e->score, ply);
+  int bound = entryBound(*e);
+  bool cuts = bound == BOUND_EXACT || (bound == BOUND_UPPER && v <= alpha) || (bound == BOUND_LOWER && v >= beta);
+  if (!cuts) {
+    hashMoveTries++;
+    return ProbeResult::Move;
+  }
+  hashValueCuts++;
+  pv[ply].length = 0;
+  value = v;
+  return ProbeResult::Cutoff;
+}
+
+void storeHashInSearch(int depth, int entryAlpha, int bestScore, int beta, int movesSearched, bool cutoff,
+                       Move move) {
+  (void)movesSearched;
+  int score, bound;
+  if (cutoff) {
+    score = beta;
+    bound = BOUND_LOWER;
+  } else if (bestScore > entryAlpha) {
+    if (pv[ply].length == 0) return;
+    score = bestScore;
+    bound = BOUND_EXACT;
+    move = pv[ply].moves[0];
+  } else {
+    score = entryAlpha;
+    bound = BOUND_UPPER;
+  }
+  transTable.store(keyLow(hashKey), keyLock(hashKey), -scoreToTable(score, ply), move, depth, bound, hashAge());
+}

@@ -1,0 +1,195 @@
+// The main search below the root: fail-hard principal-variation alpha-beta
+// with check extension, mate-distance pruning, futility, the table, null
+// move and late-move reductions. A node cut short by the stop flag returns
+// at once and leaves nothing behind in the table or the killers.
+#include "search/alphabeta.h"
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "eval/psqt.h"
+#include "frontend/flags.h"
+#include "hash/hashsearch.h"
+#include "hash/zobrist.h"
+#include "search/draw.h"
+#include "search/picker.h"
+#include "search/quiesce.h"
+#include "search/records.h"
+#include "search/searchparams.h"
+#include "timectl/timecontrol.h"
+
+namespace {
+
+void countNode() {
+  ++nodes;
+  if ((nodes & NODE_POLL_MASK) == NODE_POLL_MASK) checkLimits();
+}
+
+// Called with the move made. Captures, promotions, castling, checks and
+// passed-pawn pushes are searched to full depth, and so are the first few
+// moves, which carry most of the cutoffs.
+int lateMoveReduction(Move move, int depth, int legal, bool inCheck) {
+  if (depth < LMR_MIN_DEPTH || moveFlags(move) != 0 || inCheck || legal < LMR_FULL_MOVES) return 0;
+  const int mover = wtm ^ 1;
+  const int to = moveTo(move);
+  if (pieceType(board[to]) == PAWN && isPassedPawn(fileOf(to), mover)) return 0;
+  return (legal >= LMR_DEEP_MOVES && depth <= LMR_DEEP_MAX_DEPTH) ? 2 : 1;
+}
+
+// A later move: null window first (reduced for late quiet moves), then the
+// full window once it beats alpha.
+int searchLaterMove(Move move, int depth, int alpha, int beta, int legal, bool inCheck) {
+  const int r = lateMoveReduction(move, depth, legal, inCheck);
+  const bool pvNode = beta > alpha + 1;
+  int score = -alphaBeta(depth - 1 - r, -alpha - 1, -alpha, false, r);
+  if (stopSearch) return score;
+  if (score > alpha && (pvNode || r > 0)) score = -alphaBeta(depth - 1, -beta, -alpha, false, 0);
+  return score;
+}
+
+void countFirstMoveCut(Move move, bool hashMoveTaken) {
+  if (hashMoveTaken)
+    ++hashMoveCuts;
+  else if (moveScore(move) == KILLER1_BYTE)
+    ++killer1Hits;
+  else if (moveScore(move) == KILLER2_BYTE)
+    ++killer2Hits;
+}
+
+}  // namespace
+
+int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction) {
+  // 1. ply limit and draws
+  if (ply > SEARCH_PLY_LIMIT || isDraw()) {
+    pv[ply].length = 0;
+    return DRAW_SCORE;
+  }
+
+  // 2. check extension; a reduced move that gives check gets its plies back
+  const bool inCheck = sideToMoveInCheck();
+  if (inCheck) depth += 1 + reduction;
+
+  // 3. mate distance: no line from here can beat a mate already found
+  if (alpha >= MATE_SCORE - ply) return alpha;
+  if (beta <= -(MATE_SCORE - ply)) return beta;
+
+  // 4. futility near the leaves
+  if (depth <= FUTILITY_MAX_DEPTH && !inCheck && beta < MATE_BOUND && futilityPrune(depth, beta)) return beta;
+
+  // 5. horizon
+  if (depth < 1) return quiesce(alpha, beta);
+
+  // 6. transposition table: a decided value ends the node, a move goes first
+  int hashValue = 0;
+  HashEntry* entry = nullptr;
+  const ProbeResult probe = probeHashInSearch(depth, alpha, beta, hashValue, entry);
+  if (probe == ProbeResult::Cutoff) return hashValue;
+  bool hashMoveFlag = probe == ProbeResult::Move;
+
+  // 7. count the node
+  countNode();
+
+  // 8. null move: give the opponent a free move; if we still beat beta, cut
+  if (!afterNullMove && tryNullMove(depth, beta, inCheck)) return beta;
+
+  // 9. the children restore the running sums from this record
+  saveScores();
+  if (stopSearch) return alpha;
+
+  // 10. move loop
+  const int alphaOnEntry = alpha;
+  Move list[MAX_MOVES];
+  int count = PICKER_COUNT_UNKNOWN;
+  int legal = 0;
+  Move firstLegal = NO_MOVE;
+  Move cutMove = NO_MOVE;
+  for (int index = 0; index < count; ++index) {
+    const Move move = nextMove(list, index, count, hashMoveFlag, entry, wtm, false);
+    if (count == 0) break;
+    makeMove(move);
+    if (!isLegal(move, inCheck)) {
+      unmakeMove(move);
+      continue;
+    }
+    updateScoresForMove(move);
+
+    int score;
+    if (legal == 0) {
+      firstLegal = move;
+      score = -alphaBeta(depth - 1, -beta, -alpha, false, 0);
+    } else {
+      score = searchLaterMove(move, depth, alpha, beta, legal, inCheck);
+    }
+    if (stopSearch) {
+      unmakeMove(move);
+      return alpha;
+    }
+    ++legal;
+    if (score >= beta) {
+      unmakeMove(move);
+      cutMove = move;
+      break;
+    }
+    if (score > alpha) {
+      alpha = score;
+      updatePv(move);
+    }
+    unmakeMove(move);
+  }
+
+  // 11. store and return
+  if (legal > 0) {
+    const bool cutoff = !isNoMove(cutMove);
+    storeHashInSearch(depth, alphaOnEntry, alpha, beta, legal, cutoff, cutoff ? cutMove : firstLegal);
+    if (!cutoff) return alpha;
+    if (legal == 1) countFirstMoveCut(cutMove, hashMoveFlag);
+    updateKillersAndHistory(cutMove, depth, legal - 1);
+    return beta;
+  }
+
+  // 12. no legal move: mated or stalemate
+  if (alphaOnEntry > MATE_BOUND) return alpha;
+  pv[ply].length = 0;
+  return inCheck ? ply - MATE_SCORE : DRAW_SCORE;
+}
+
+bool tryNullMove(int depth, int beta, bool inCheck) {
+  if (depth < NULL_MOVE_MIN_DEPTH || inCheck) return false;
+  // with pawns and one minor piece at most, zugzwang is too likely
+  if (materialWeight[wtm] - pieceCount[wtm] < NULL_MOVE_MIN_PIECE_MATERIAL) return false;
+  ++nullMoveProbes;
+
+  PlyRecord& record = currentRecord();
+  const uint16_t savedReversible = reversibleCount;
+  const uint8_t savedEpFile = record.epFile;
+  const uint8_t savedTo = record.to;
+  reversibleCount = 0;
+  makeNullMove();
+  // the complemented key still holds the en-passant square the null move removed
+  if (savedEpFile != 0) hashKey = computeHashKey();
+
+  const int r = depth >= NULL_MOVE_DEEP_DEPTH ? NULL_MOVE_DEEP_REDUCTION : NULL_MOVE_REDUCTION;
+  const int score = -alphaBeta(depth - r - 1, -beta, -beta + 1, true, 0);
+
+  unmakeNullMove();
+  reversibleCount = savedReversible;
+  record.to = savedTo;
+  record.epFile = savedEpFile;
+  if (savedEpFile != 0) hashKey = computeHashKey();
+
+  if (stopSearch || score < beta) return false;
+  ++nullMoveCutoffs;
+  return true;
+}
+
+bool futilityPrune(int depth, int beta) {
+  // after a capture the running sums lag behind the exchange; after a null
+  // move the opponent's threat is what counts
+  if (currentRecord().captured != EMPTY || previousRecord().to == NULL_MOVE_MARK) return false;
+  ++futilityProbes;
+  const int margin = depth > 1 ? FUTILITY_MARGIN_DEPTH2 : FUTILITY_MARGIN_DEPTH1;
+  if (fastEval(wtm) <= beta + margin) return false;
+  ++futilityHits;
+  return true;
+}

@@ -1,0 +1,45 @@
+// Draws the search recognises without searching: bare material, the
+// fifty-move count and repetitions of the game and of the search path.
+#include "search/draw.h"
+
+#include <algorithm>
+
+#include "board/position.h"
+#include "hash/zobrist.h"
+
+namespace {
+
+constexpr int MINOR_WEIGHT = 4;  // a lone bishop or knight
+// the node at this reversible count is a draw; inside the search no line
+// gets past it
+constexpr int FIFTY_MOVE_COUNT = 101;
+// the nearest earlier position with the same side to move that can repeat
+constexpr int MIN_REPETITION_DISTANCE = 4;
+constexpr int GAME_WINDOW = 101;  // keyHistory entries before search ply 0
+
+bool isMaterialDraw() {
+  if (materialWeight[BLACK] == 0 && materialWeight[WHITE] == 0) return true;
+  if (pieceCount[BLACK] + pieceCount[WHITE] == 3 &&
+      (materialWeight[BLACK] == MINOR_WEIGHT || materialWeight[WHITE] == MINOR_WEIGHT))
+    return true;
+  return pieceCount[BLACK] == 2 && pieceCount[WHITE] == 2 && materialWeight[BLACK] == MINOR_WEIGHT &&
+         materialWeight[WHITE] == MINOR_WEIGHT;
+}
+
+}  // namespace
+
+bool isDraw() {
+  if (isMaterialDraw()) return true;
+  if (reversibleCount == FIFTY_MOVE_COUNT) return true;
+  return isRepetition();
+}
+
+// One earlier occurrence is enough: a line that can repeat once can repeat
+// for ever, so there is no need to wait for the third.
+bool isRepetition() {
+  if (reversibleCount < MIN_REPETITION_DISTANCE) return false;
+  int reach = std::min({int(reversibleCount), ply + GAME_WINDOW, ply + gamePly});
+  for (int d = MIN_REPETITION_DISTANCE; d <= reach; d += 2)
+    if (keyHistory[ply + GAME_WINDOW - d] == hashKey) return true;
+  return false;
+}

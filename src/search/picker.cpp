@@ -1,0 +1,157 @@
+// The staged move picker. The hash move is handed out before anything is
+// generated, so a cutoff by it costs no generation; after it the node's
+// moves come best first by selection (captures-only lists come sorted).
+#include "search/picker.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "board/attacks.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "search/see.h"
+
+constexpr int HASH_MOVE_SCORE = 255;
+constexpr int SEE_TIE_MIN_SCORE = 64;  // below this the first two moves are not worth an exchange test
+
+// ---- validation of the stored move -----------------------------------------
+
+static bool isEnemy(int sq, int side) { return board[sq] != EMPTY && pieceColour(board[sq]) != side; }
+
+static bool castlingIsPlausible(int from, int to, int flags, int side) {
+  bool kingSide = flags == FLAG_CASTLE_KING;
+  if (from != (side == WHITE ? E1 : E8) || rankOf(from) != rankOf(to) || std::abs(fileOf(to) - fileOf(from)) != 2)
+    return false;
+  if (kingSide != (to > from)) return false;
+  int right = side == WHITE ? (kingSide ? CASTLE_WK : CASTLE_WQ) : (kingSide ? CASTLE_BK : CASTLE_BQ);
+  if (!(currentRecord().castle & right)) return false;
+  int passed = (from + to) / 2;
+  if (board[to] != EMPTY || board[passed] != EMPTY) return false;
+  int corner = makeSquare(kingSide ? 7 : 0, rankOf(from));
+  return pieceType(board[corner]) == ROOK;
+}
+
+static bool pieceStepIsPlausible(int type, int from, int to) {
+  int diff = to - from + DIFF_OFFSET;
+  if (!(attackMask[diff] & (1 << type))) return false;
+  return !isSlider[type] || isPathClear(from, to);
+}
+
+// A well-formed pawn flag byte: a promotion value 0..4 with or without the
+// capture bit, or exactly en passant. Anything else would send makeMove down
+// a path (castling rook, promotion table) the pawn has no business in.
+static bool pawnFlagsAreWellFormed(int flags) {
+  if (flags & FLAG_EP_BIT) return flags == FLAG_EN_PASSANT;
+  return (flags & ~(FLAG_CAPTURE | FLAG_PROMO_MASK)) == 0 && (flags & FLAG_PROMO_MASK) <= PROMO_BISHOP;
+}
+
+static bool pawnMoveIsPlausible(int from, int to, int flags, int side) {
+  if (!pawnFlagsAreWellFormed(flags)) return false;
+  int forward = side == WHITE ? 16 : -16;
+  int relRank = side == WHITE ? rankOf(from) : 7 - rankOf(from);
+  bool promotes = relRank == 6;
+  if ((flags & FLAG_PROMO_MASK) != 0 ? !promotes : promotes) return false;
+  if (flags & FLAG_CAPTURE) {
+    if (std::abs(fileOf(to) - fileOf(from)) != 1 || rankOf(to) != rankOf(from + forward)) return false;
+    if (!(flags & FLAG_EP_BIT)) return isEnemy(to, side);
+    // the victim must be the pawn that just made its double step beside us
+    int victim = to - forward;
+    return board[to] == EMPTY && relRank == 4 && currentRecord().epFile == fileOf(to) + 1 &&
+           board[victim] == makePiece(PAWN, side ^ 1);
+  }
+  if (to == from + forward) return board[to] == EMPTY;
+  return relRank == 1 && to == from + 2 * forward && board[from + forward] == EMPTY && board[to] == EMPTY;
+}
+
+bool isHashMoveValid(Move& move, int side) {
+  int flags = moveFlags(move);
+  int slot = moveSlot(move);
+  int to = moveTo(move);
+  PieceList& list = pieceList[side];
+  if (flags == FLAG_NONE || !onBoard(to)) return false;
+  if (slot < 1 || slot > list.size || !list.isLinked(slot)) return false;
+  int from = list.square[slot];
+  int piece = board[from];
+  if (from == to || piece == EMPTY || pieceColour(piece) != side) return false;
+  int type = pieceType(piece);
+  if (type == PAWN) return pawnMoveIsPlausible(from, to, flags, side);
+
+  if (flags & FLAG_PROMO_MASK) return false;
+  if (board[to] == EMPTY ? (flags & FLAG_CAPTURE) != 0 : !(isEnemy(to, side) && (flags & FLAG_CAPTURE)))
+    return false;
+  if (type == KING && isCastling(move)) return castlingIsPlausible(from, to, flags, side);
+  // every other piece move carries at most the capture bit
+  move = withFlags(move, flags & FLAG_CAPTURE);
+  if (type == KNIGHT || type == KING) {
+    int df = std::abs(fileOf(to) - fileOf(from)), dr = std::abs(rankOf(to) - rankOf(from));
+    return type == KING ? (df <= 1 && dr <= 1) : (df * dr == 2);
+  }
+  return pieceStepIsPlausible(type, from, to);
+}
+
+// ---- the picker ----------------------------------------------------------------
+
+static int generateAll(Move* list, bool capturesOnly, Move best) {
+  return capturesOnly ? generateCaptures(list) : generateMoves(list, GEN_SCORED, best);
+}
+
+// equal leading scores worth an exchange test: the better exchange goes first
+static void breakTie(Move* list, int count) {
+  if (count > 1 && moveScore(list[0]) >= SEE_TIE_MIN_SCORE && moveScore(list[0]) == moveScore(list[1]) &&
+      see(list[0]) < see(list[1]))
+    std::swap(list[0], list[1]);
+}
+
+// After the hash move was searched: generate with it as the best move and
+// park its copy at position 0, below the index, so it never comes out again.
+// Should the generator not know the move, the move that stood at 0 goes to
+// the end of the list instead of being lost.
+static void generateAfterHashMove(Move* list, int& count) {
+  Move hashMove = list[0];
+  count = generateMoves(list, GEN_SCORED, hashMove);
+  for (int i = 0; i < count; i++) {
+    if (moveScore(list[i]) == HASH_MOVE_SCORE && sameMove(list[i], hashMove)) {
+      std::swap(list[0], list[i]);
+      return;
+    }
+  }
+  if (count > 0 && count < MAX_MOVES) {
+    list[count++] = list[0];
+    list[0] = hashMove;
+  }
+}
+
+static Move selectBest(Move* list, int index, int count) {
+  int best = index;
+  for (int i = index + 1; i < count; i++)
+    if (moveScore(list[i]) > moveScore(list[best])) best = i;
+  std::swap(list[index], list[best]);
+  return list[index];
+}
+
+Move nextMove(Move* list, int index, int& count, bool& hashMoveFlag, const HashEntry* entry, int side,
+              bool capturesOnly) {
+  if (index == 0) {
+    if (hashMoveFlag) {
+      Move m = entry->move;
+      if (isHashMoveValid(m, side)) {
+        list[0] = m;  // kept for index 1: the entry may be overwritten meanwhile
+        return withScore(m, HASH_MOVE_SCORE);
+      }
+      hashMoveFlag = false;
+      count = generateAll(list, false, NO_MOVE);
+    } else {
+      count = generateAll(list, capturesOnly, NO_MOVE);
+      breakTie(list, count);
+    }
+  } else if (index == 1 && hashMoveFlag) {
+    generateAfterHashMove(list, count);
+    if (index >= count) {
+      count = 0;
+      return NO_MOVE;
+    }
+  }
+  if (count == 0) return NO_MOVE;
+  if (capturesOnly) return list[index];
+  return selectBest(list, index, count);
+}

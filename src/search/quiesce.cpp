@@ -1,0 +1,87 @@
+// The capture-only quiescence search: stand pat on the static evaluation,
+// a lazy cutoff on the running sums, and a delta test per capture. Captures
+// are not tested for legality; taking the king refutes the move before it.
+#include "search/quiesce.h"
+
+#include <iterator>
+
+#include "board/makemove.h"
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "eval/psqt.h"
+#include "frontend/flags.h"
+#include "search/picker.h"
+#include "search/records.h"
+#include "search/searchparams.h"
+#include "timectl/timecontrol.h"
+
+namespace {
+
+// the material weight a capture wins; en passant lands on an empty square
+int capturedWeight(Move move) {
+  if (isEnPassant(move)) return pieceWeight[PAWN];
+  return pieceWeight[pieceType(board[moveTo(move)])];
+}
+
+void countQuiescenceNode() {
+  ++nodes;
+  ++qNodes;
+  if ((nodes & NODE_POLL_MASK) == NODE_POLL_MASK) checkLimits();
+}
+
+}  // namespace
+
+int quiesce(int alpha, int beta) {
+  pv[ply].length = 0;
+  if (ply > SEARCH_PLY_LIMIT) return DRAW_SCORE;
+  saveScores();
+
+  const bool shortcutsSafe = materialWeight[BLACK] + materialWeight[WHITE] > SHORTCUT_MATERIAL_FLOOR;
+  const int fast = fastEval(wtm);
+  if (shortcutsSafe && fast > beta + LAZY_CUTOFF_MARGIN) return beta;
+
+  const int standPat = -int16_t(evaluate());
+  if (standPat >= beta) return beta;
+  if (standPat > alpha) alpha = standPat;
+
+  countQuiescenceNode();
+  if (stopSearch) return alpha;
+
+  Move list[MAX_MOVES];
+  int count = PICKER_COUNT_UNKNOWN;
+  bool noHashMove = false;
+  int searched = 0;
+  for (int index = 0; index < count; ++index) {
+    Move move = nextMove(list, index, count, noHashMove, nullptr, wtm, true);
+    if (count == 0) break;
+    // the list is sorted: from the first losing capture on nothing is better
+    if (moveScore(move) < LOSING_CAPTURE_BYTE) break;
+    if (shortcutsSafe && fast + DELTA_PER_WEIGHT * capturedWeight(move) < alpha - DELTA_MARGIN) continue;
+
+    makeMove(move);
+    if (pieceType(currentRecord().captured) == KING) {
+      unmakeMove(move);
+      return MATE_SCORE;
+    }
+    updateScoresForMove(move);
+    const int score = -quiesce(-beta, -alpha);
+    if (stopSearch) {
+      // the reply was cut short: its score means nothing
+      unmakeMove(move);
+      return alpha;
+    }
+    if (score >= beta) {
+      unmakeMove(move);
+      ++qCutCount;
+      if (searched < int(std::size(qCutAtMove))) ++qCutAtMove[searched];
+      return beta;
+    }
+    if (score > alpha) {
+      updatePv(move);
+      alpha = score;
+    }
+    ++searched;
+    unmakeMove(move);
+  }
+  return alpha;
+}

@@ -1,0 +1,47 @@
+// The legal root moves in the picker's order, the first four shuffled with
+// a clock-seeded generator so that games vary; the root search state that
+// the output reads.
+#include "search/rootmoves.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <utility>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/position.h"
+#include "eval/psqt.h"
+#include "search/picker.h"
+#include "search/records.h"
+
+constexpr uint32_t SHUFFLED_ROOT_MOVES = 4;
+
+Move rootMoves[MAX_MOVES];
+uint32_t rootMoveCount = 0;
+uint32_t rootMoveIndex = 0;
+uint32_t iterationDepth = 0;
+bool shuffleRootMoves = true;
+
+static void shuffleFirstMoves() {
+  std::srand(unsigned(std::time(nullptr)));
+  uint32_t n = std::min(rootMoveCount, SHUFFLED_ROOT_MOVES);
+  for (uint32_t k = 0; k < n; k++) std::swap(rootMoves[k], rootMoves[uint32_t(std::rand()) % n]);
+}
+
+void buildRootMoves(bool inCheck) {
+  saveScores();
+  rootMoveCount = 0;  // callers clear it too; a second build must not run past the list
+  Move list[MAX_MOVES];
+  int count = PICKER_NOT_GENERATED;
+  bool hashMoveFlag = false;
+  for (int index = 0; index < count; index++) {
+    Move move = nextMove(list, index, count, hashMoveFlag, nullptr, wtm, false);
+    if (count == 0) break;
+    makeMove(move);
+    if (isLegal(move, inCheck)) rootMoves[rootMoveCount++] = move;
+    unmakeMove(move);
+  }
+  if (shuffleRootMoves) shuffleFirstMoves();
+  if (rootMoveCount > 0) pv[0].moves[0] = rootMoves[0];
+}

@@ -1,0 +1,83 @@
+// Static exchange evaluation on the live board: capturers are lifted off
+// their squares and lists so that x-ray attackers behind them join in, and
+// everything is put back before the answer is returned.
+#include "search/see.h"
+
+#include "board/attacks.h"
+#include "board/position.h"
+
+namespace {
+
+constexpr int KING_VALUE = 15000;
+// the side that started the exchange stops once it is clearly behind
+constexpr int GIVE_UP_MARGIN = -2;
+
+struct Lifted {
+  int side, slot, square, piece;
+};
+
+Lifted lift(int side, int slot) {
+  PieceList& list = pieceList[side];
+  Lifted l{side, slot, list.square[slot], 0};
+  l.piece = board[l.square];
+  list.unlink(slot);
+  board[l.square] = EMPTY;
+  return l;
+}
+
+void putBack(const Lifted& l) {
+  board[l.square] = uint8_t(l.piece);
+  pieceList[l.side].relink(l.slot);
+}
+
+int slotOn(const PieceList& list, int sq) {
+  for (int s = list.head(); s != 0; s = list.next[s]) {
+    if (list.square[s] == sq) return s;
+  }
+  return 0;
+}
+
+int seeExchange(int target, int onTarget, int balance, int originalSide) {
+  int attacker = leastValuableAttacker(target);
+  if (attacker == 0) return -balance;
+  if (onTarget == KING_VALUE) return -KING_VALUE;
+  int r = int16_t(onTarget - balance);
+  if (wtm != originalSide && r < GIVE_UP_MARGIN) return r;
+  int side = wtm ^ 1;
+  Lifted l = lift(side, attacker);
+  wtm ^= 1;
+  int h = seeExchange(target, seeValue[pieceType(l.piece)], r, originalSide);
+  wtm ^= 1;
+  putBack(l);
+  return r < -h ? r : int16_t(-h);
+}
+
+}  // namespace
+
+int leastValuableAttacker(int target) {
+  int side = wtm ^ 1;
+  const PieceList& list = pieceList[side];
+  int pawn = makePiece(PAWN, side);
+  int first = side == BLACK ? target + 15 : target - 17;
+  int second = side == BLACK ? target + 17 : target - 15;
+  if (onBoard(first) && board[first] == pawn) return slotOn(list, first);
+  if (onBoard(second) && board[second] == pawn) return slotOn(list, second);
+  for (int s = list.tail(); s != 0; s = list.prev[s]) {
+    int sq = list.square[s];
+    int type = pieceType(board[sq]);
+    if (type == PAWN) continue;
+    if (!(attackMask[DIFF_OFFSET + target - sq] & (1 << type))) continue;
+    if (!isSlider[type] || isPathClear(sq, target)) return s;
+  }
+  return 0;
+}
+
+int see(Move move) {
+  int side = wtm;
+  int target = moveTo(move);
+  int captured = isCapture(move) ? seeValue[pieceType(board[target])] : 0;
+  Lifted x = lift(side, moveSlot(move));
+  int r = seeExchange(target, seeValue[pieceType(x.piece)], captured, side);
+  putBack(x);
+  return int16_t(-r);
+}

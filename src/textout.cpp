@@ -1,0 +1,53 @@
+// The line writer: one mutex around every write, so lines from the main
+// thread and the search thread arrive whole; tests may capture them instead.
+#include "textout.h"
+
+#include <cstdio>
+#include <mutex>
+#include <sstream>
+
+RealFormat realFormat = RealFormat::General;
+
+namespace {
+std::mutex outputLock;
+bool capturing = false;
+std::vector<std::string> capturedLines;
+}  // namespace
+
+void writeLine(const std::string& line) {
+  std::lock_guard<std::mutex> guard(outputLock);
+  if (capturing) {
+    capturedLines.push_back(line);
+    return;
+  }
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+std::string formatReal(double value) {
+  std::ostringstream text;
+  if (realFormat == RealFormat::Fixed4) {
+    text.setf(std::ios::fixed, std::ios::floatfield);
+    text.precision(4);
+  } else if (realFormat == RealFormat::Fixed1) {
+    text.setf(std::ios::fixed, std::ios::floatfield);
+    text.precision(1);
+  }
+  text << value;
+  return text.str();
+}
+
+void startCapture() {
+  std::lock_guard<std::mutex> guard(outputLock);
+  capturedLines.clear();
+  capturing = true;
+}
+
+std::vector<std::string> stopCapture() {
+  std::lock_guard<std::mutex> guard(outputLock);
+  capturing = false;
+  std::vector<std::string> lines;
+  lines.swap(capturedLines);
+  return lines;
+}

@@ -1,0 +1,148 @@
+// Time allocation: the settings the interfaces send become one share per
+// search; the poll every 512 nodes ends a search on its node or time limit.
+#include "timectl/timecontrol.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+#include "board/position.h"
+#include "frontend/flags.h"
+#include "search/records.h"
+#include "timectl/timer.h"
+
+int32_t depthLimit = 100;
+int32_t nodeLimit = 0;
+int32_t movesPerSession = 0;
+double baseTime = 0.0;
+double incrementTime = 0.0;
+double timeLeft = 0.0;
+bool timeReceived = false;
+
+int32_t movesToGo = 0;
+double timeToThink = 0.0;
+std::atomic<bool> timeExact{false};
+double searchStartTime = 0.0;
+double timeSpent = 0.0;
+
+namespace {
+constexpr int32_t DEFAULT_DEPTH_LIMIT = 100;
+constexpr double DEFAULT_GAME_TIME = 300000000.0;  // five minutes
+constexpr int32_t GAME_MOVES_TO_GO = 32;           // a whole game is planned as this many moves
+constexpr int32_t EXACT_MOVES_TO_GO = 8;           // this close to the time control, use full shares
+constexpr int32_t NEW_PERIOD_LOOSE_MOVES = 5;      // a new period with more moves than this is loose again
+constexpr double SUDDEN_DEATH_PANIC = 0.25;        // less than this part of the base time left: exact
+constexpr double HALF_SHARE = 0.5;
+constexpr double HARD_LIMIT_FACTOR = 10.0;  // a loose search is cut at this many shares
+constexpr double LATE_PONDERHIT_FACTOR = 5.0;
+constexpr uint64_t POLLS_PER_CLOCK_READ_MASK = 8191;  // loose mode reads the clock every 16th poll
+constexpr uint64_t POLL_INTERVAL = 512;
+
+// ponderHit runs on the main thread while the search runs: it reads these
+// copies, which the search thread publishes, instead of the timer's fields
+std::atomic<double> ponderShare{std::numeric_limits<double>::infinity()};
+std::atomic<double> ponderStart{0.0};
+
+double clockMicros() {
+  using namespace std::chrono;
+  return duration<double, std::micro>(steady_clock::now().time_since_epoch()).count();
+}
+
+// the moves of the current period already played (k) and those still to go
+int32_t periodMovesPlayed() {
+  if (movesPerSession == 0) {
+    movesToGo = GAME_MOVES_TO_GO;
+    return gamePly / 2;
+  }
+  const int32_t played = (gamePly / 2) % movesPerSession;
+  movesToGo = uciMode ? movesPerSession : movesPerSession - played;
+  return played;
+}
+
+// never plan past the clock: what the increment or a last-move share
+// promises may be more than is left
+double cappedByClock(double share, double clock) {
+  if (baseTime == 0.0) return share;  // fixed time per move: no clock to run out
+  return std::min(share, std::max(0.0, clock - TIME_RESERVE));
+}
+}  // namespace
+
+void setTimeDefaults() {
+  depthLimit = DEFAULT_DEPTH_LIMIT;
+  movesPerSession = 0;
+  nodeLimit = 0;
+  timeReceived = false;
+  baseTime = DEFAULT_GAME_TIME;
+  timeLeft = DEFAULT_GAME_TIME;
+  incrementTime = 0.0;
+}
+
+void computeTimeToThink() {
+  double t = timeLeft;
+  if (!timeReceived) t -= timeSpent;
+  if (!(t > 0.0)) t = -t;
+  timeLeft = t;
+
+  const int32_t played = periodMovesPlayed();
+  double divisor = movesToGo;
+  if (baseTime == 0.0) {
+    movesToGo = 1;
+    divisor = 1.0;
+    timeExact = true;
+  } else if (!timeExact) {
+    const bool suddenDeathPanic =
+        incrementTime == 0.0 && movesPerSession == 0 && t < baseTime * SUDDEN_DEATH_PANIC;
+    if (movesToGo <= EXACT_MOVES_TO_GO || suddenDeathPanic) timeExact = true;
+  }
+
+  if (played == 0 && gamePly >= 2) {
+    if (!timeReceived) {
+      t += baseTime;
+      timeLeft = t;
+    }
+    if (movesToGo > NEW_PERIOD_LOOSE_MOVES) timeExact = false;
+  }
+  if (!timeReceived) {
+    t += incrementTime;
+    timeLeft = t;
+  }
+
+  timeToThink = t / divisor;
+  if (movesToGo != 1 && !timeExact) {
+    timeToThink = t / divisor * HALF_SHARE;
+  } else if (incrementTime != 0.0 && baseTime != 0.0) {
+    timeToThink = incrementTime;
+  }
+  timeToThink = cappedByClock(timeToThink, t);
+  timeReceived = false;
+
+  ponderStart = clockMicros();
+  ponderShare = timeToThink;
+}
+
+void checkLimits() {
+  if (nodeLimit > 0 && nodes + POLL_INTERVAL >= static_cast<uint64_t>(nodeLimit)) stopSearch = true;
+  if (analyzeMode || pondering) return;
+  if (timeExact) {
+    const double elapsed = searchTimer.elapsedMicros() - searchStartTime;
+    timeSpent = elapsed;
+    if (elapsed >= timeToThink - STOP_MARGIN) stopSearch = true;
+  } else if ((nodes & POLLS_PER_CLOCK_READ_MASK) == POLLS_PER_CLOCK_READ_MASK) {
+    const double elapsed = searchTimer.elapsedMicros() - searchStartTime;
+    timeSpent = elapsed;
+    if (elapsed >= HARD_LIMIT_FACTOR * timeToThink - STOP_MARGIN) stopSearch = true;
+  }
+}
+
+// a late ponderhit switches to exact mode and ends pondering as well, so the
+// next poll finds the share already spent and the search ends at once
+void ponderHit() {
+  const double elapsed = clockMicros() - ponderStart.load();
+  if (elapsed >= LATE_PONDERHIT_FACTOR * ponderShare.load()) timeExact = true;
+  pondering = false;
+}
+
+void armPonderClock() {
+  ponderShare = std::numeric_limits<double>::infinity();
+  ponderStart = clockMicros();
+}
