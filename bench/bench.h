@@ -7,5 +7,9 @@
 uint64_t benchPerft(bool deep);
 uint64_t benchEval();
 uint64_t benchSearch(int depth);
+// our nodes per second beside Debian's glaurung and stockfish, same positions and depth
+void benchSearchPeers(int depth);
+// time used against the share, level 40 5 0 with the clock sent before every move
+void benchTimeShare(int searches);
 // tactical set: solved positions at a fixed time per move
 int benchTactics(double secondsPerMove);

@@ -28,7 +28,8 @@ bool updateCastling(Move move, int from) {
   int to = moveTo(move);
   int before = rec.castle;
   int rights = before;
-  if (moveSlot(move) == kingRef[mover].index) rights &= mover == WHITE ? ~(CASTLE_WK | CASTLE_WQ) : ~(CASTLE_BK | CASTLE_BQ);
+  if (moveSlot(move) == kingRef[mover].index)
+    rights &= mover == WHITE ? ~(CASTLE_WK | CASTLE_WQ) : ~(CASTLE_BK | CASTLE_BQ);
   int ownRook = makePiece(ROOK, mover);
   if (board[from] == ownRook) {
     if (from == (mover == WHITE ? H1 : H8)) rights &= mover == WHITE ? ~CASTLE_WK : ~CASTLE_BK;

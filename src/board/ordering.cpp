@@ -13,7 +13,7 @@ constexpr int HASH_MOVE_SCORE = 255;
 constexpr int KING_CAPTURE_SCORE = 255;
 constexpr int FIRST_KILLER_SCORE = 199, SECOND_KILLER_SCORE = 198;
 constexpr int LAST_QUIET_SCORE = 197;
-constexpr int QUIET_BASE = 96;    // quiet moves: half the piece-square gain around this
+constexpr int QUIET_BASE = 96;     // quiet moves: half the piece-square gain around this
 constexpr int HISTORY_BASE = 128;  // quiet moves with history: 128 to 191
 constexpr int HISTORY_SPAN = 64;
 constexpr uint32_t HISTORY_THRESHOLD = 3;
@@ -69,8 +69,10 @@ void scoreCaptures(Move* list, int n) {
       score = winningScore(gain, risk);
     } else {
       int e = see(m);
-      if (e >= 0) score = -56;
-      else score = pieceType(piece) == KING ? e / 10 : 0;
+      if (e >= 0)
+        score = -56;
+      else
+        score = pieceType(piece) == KING ? e / 10 : 0;
     }
     list[i] = withScore(m, score);
   }

@@ -27,12 +27,8 @@ const int16_t seeValue[7] = {0, 15000, 120, 60, 40, 40, 10};
 const uint8_t pieceWeight[7] = {0, 0, 12, 6, 4, 4, 1};
 const uint8_t isSlider[7] = {0, 0, 1, 1, 1, 0, 0};
 const int pieceDirs[7][8] = {
-    {0, 0, 0, 0, 0, 0, 0, 0},
-    {1, 17, 16, 15, -1, -17, -16, -15},
-    {1, 17, 16, 15, -1, -17, -16, -15},
-    {1, 16, -1, -16, 0, 0, 0, 0},
-    {17, 15, -17, -15, 0, 0, 0, 0},
-    {18, 33, 31, 14, -18, -33, -31, -14},
+    {0, 0, 0, 0, 0, 0, 0, 0},     {1, 17, 16, 15, -1, -17, -16, -15}, {1, 17, 16, 15, -1, -17, -16, -15},
+    {1, 16, -1, -16, 0, 0, 0, 0}, {17, 15, -17, -15, 0, 0, 0, 0},     {18, 33, 31, 14, -18, -33, -31, -14},
     {0, 0, 0, 0, 0, 0, 0, 0},
 };
 const int dirCount[7] = {0, 8, 8, 4, 4, 8, 0};
@@ -94,9 +90,7 @@ void PieceList::moveAfter(int s, int t) {
 
 // An unlinked slot keeps its own links, but its old neighbour no longer
 // points back at it (slots are relinked strictly in reverse order).
-bool PieceList::isLinked(int s) const {
-  return s >= 1 && s <= size && next[prev[s]] == s;
-}
+bool PieceList::isLinked(int s) const { return s >= 1 && s <= size && next[prev[s]] == s; }
 
 void PieceList::swapWithPrev(int cur) {
   int p = prev[cur];
@@ -197,8 +191,10 @@ static bool listIsConsistent(int side) {
     int sq = list.square[s];
     int piece = board[sq];
     if (!onBoard(sq) || piece == EMPTY || pieceColour(piece) != side) return false;
-    if (pieceType(piece) == PAWN) pawnSeen = true;
-    else if (pawnSeen) return false;
+    if (pieceType(piece) == PAWN)
+      pawnSeen = true;
+    else if (pawnSeen)
+      return false;
     weight += pieceWeight[pieceType(piece)];
   }
   int onBoardCount = 0;
@@ -223,7 +219,8 @@ static bool pawnTablesAreConsistent() {
   std::memcpy(rear, pawnRear, sizeof rear);
   std::memcpy(front, pawnFront, sizeof front);
   initPawnFiles();
-  bool same = std::memcmp(rear, pawnRear, sizeof rear) == 0 && std::memcmp(front, pawnFront, sizeof front) == 0;
+  bool same =
+      std::memcmp(rear, pawnRear, sizeof rear) == 0 && std::memcmp(front, pawnFront, sizeof front) == 0;
   std::memcpy(pawnRear, rear, sizeof rear);
   std::memcpy(pawnFront, front, sizeof front);
   for (int side = BLACK; side <= WHITE; side++) {

@@ -71,9 +71,9 @@ inline int sideSign(int side) { return side == WHITE ? 1 : -1; }
 struct Terms {
   int opening = 0;
   int endgame = 0;
-  void add(int side, int op, int eg) {
-    opening += sideSign(side) * op;
-    endgame += sideSign(side) * eg;
+  void add(int side, TermScore t) {
+    opening += sideSign(side) * t.opening;
+    endgame += sideSign(side) * t.endgame;
   }
 };
 
@@ -126,7 +126,7 @@ void passedPawn(int s, int f, int front, int& op, int& eg) {
 }
 
 // files are read from the pawn tables, never from the board
-void evalPawns(int s, Terms& terms) {
+TermScore evalPawns(int s) {
   int op = 0, eg = 0;
   for (int f = 0; f < 8; f++) {
     const int front = pawnFront[f + 1][s];
@@ -134,13 +134,13 @@ void evalPawns(int s, Terms& terms) {
     pawnStructure(s, f, front, op, eg);
     if (isPassedPawn(f, s)) passedPawn(s, f, front, op, eg);
   }
-  terms.add(s, op, eg);
+  return {op, eg};
 }
 
 // ---- king safety -----------------------------------------------------------------
-void evalKingSafety(int s, Terms& terms) {
+TermScore evalKingSafety(int s) {
   const int opp = s ^ 1;
-  if (materialWeight[opp] - pieceCount[opp] <= KING_SAFETY_MIN_MATERIAL) return;
+  if (materialWeight[opp] - pieceCount[opp] <= KING_SAFETY_MIN_MATERIAL) return {};
   const int k = kingSquare(s);
   int base = (fileOf(k) == FILE_D || fileOf(k) == FILE_E) ? -CENTRE_KING_PENALTY : 0;
   base += materialWeight[opp] * (1 - kingShelter(s)) / SHELTER_DIVISOR;
@@ -164,7 +164,7 @@ void evalKingSafety(int s, Terms& terms) {
     attack = canCastle ? 0 : attack;
   else if (!canCastle)
     attack *= 2;
-  terms.add(s, base - attack, 0);
+  return {base - attack, 0};
 }
 
 // ---- pieces ----------------------------------------------------------------------
@@ -175,17 +175,15 @@ struct TrappedRookCase {
 // from White's side; the rook's file must still hold an own pawn
 constexpr TrappedRookCase trappedRookCases[] = {{G1, H1}, {F1, H1}, {F1, G1}, {B1, A1}, {C1, A1}, {C1, B1}};
 
-void evalTrappedRook(int s, Terms& terms) {
+TermScore evalTrappedRook(int s) {
   const int k = kingSquare(s);
   const int rook = makePiece(ROOK, s);
   for (const TrappedRookCase& c : trappedRookCases) {
     if (k != relativeSquare(c.king, s)) continue;
     const int r = relativeSquare(c.rook, s);
-    if (board[r] == rook && pawnFront[fileOf(r) + 1][s] != 0) {
-      terms.add(s, -TRAPPED_ROOK_PENALTY, 0);
-      return;
-    }
+    if (board[r] == rook && pawnFront[fileOf(r) + 1][s] != 0) return {-TRAPPED_ROOK_PENALTY, 0};
   }
+  return {};
 }
 
 // a step off the side edge is closed; one beyond the far rank is open
@@ -207,20 +205,20 @@ int blockedBishopPenalty(int q, int s) {
   return board[far] == makePiece(PAWN, s ^ 1) ? -BISHOP_FACES_PAWN : -BISHOP_FACES_OTHER;
 }
 
-void evalBlockedBishops(int s, Terms& terms) {
-  if (materialWeight[s] - pieceCount[s] <= BLOCKED_BISHOP_MIN_MATERIAL) return;
+TermScore evalBlockedBishops(int s) {
+  if (materialWeight[s] - pieceCount[s] <= BLOCKED_BISHOP_MIN_MATERIAL) return {};
   const PieceList& list = pieceList[s];
   const int bishop = makePiece(BISHOP, s);
   int slot = list.head();
   while (slot != 0 && board[list.square[slot]] != bishop) {
-    if (pieceType(board[list.square[slot]]) == PAWN) return;
+    if (pieceType(board[list.square[slot]]) == PAWN) return {};
     slot = list.next[slot];
   }
-  if (slot == 0) return;
+  if (slot == 0) return {};
   const int second = list.next[slot];
-  if (second == 0 || board[list.square[second]] != bishop) return;
+  if (second == 0 || board[list.square[second]] != bishop) return {};
   const int penalty = blockedBishopPenalty(list.square[slot], s) + blockedBishopPenalty(list.square[second], s);
-  terms.add(s, penalty, penalty);
+  return {penalty, penalty};
 }
 
 // ---- endgame rules -----------------------------------------------------------------
@@ -318,17 +316,30 @@ bool isPassedPawn(int file, int side) {
   return true;
 }
 
-int evaluate() {
-  saveScores();
+TermScore evalTerm(EvalTerm term, int side) {
+  switch (term) {
+    case EvalTerm::Pawns:
+      return evalPawns(side);
+    case EvalTerm::KingSafety:
+      return evalKingSafety(side);
+    case EvalTerm::TrappedRook:
+      return evalTrappedRook(side);
+    case EvalTerm::BlockedBishops:
+      return evalBlockedBishops(side);
+  }
+  return {};
+}
+
+TermScore evaluatedSums() {
   Terms terms;
-  evalPawns(WHITE, terms);
-  evalPawns(BLACK, terms);
-  evalKingSafety(WHITE, terms);
-  evalKingSafety(BLACK, terms);
-  evalTrappedRook(WHITE, terms);
-  evalTrappedRook(BLACK, terms);
-  evalBlockedBishops(WHITE, terms);
-  evalBlockedBishops(BLACK, terms);
+  terms.add(WHITE, evalPawns(WHITE));
+  terms.add(BLACK, evalPawns(BLACK));
+  terms.add(WHITE, evalKingSafety(WHITE));
+  terms.add(BLACK, evalKingSafety(BLACK));
+  terms.add(WHITE, evalTrappedRook(WHITE));
+  terms.add(BLACK, evalTrappedRook(BLACK));
+  terms.add(WHITE, evalBlockedBishops(WHITE));
+  terms.add(BLACK, evalBlockedBishops(BLACK));
 
   // the sums are 16-bit and wrap, exactly as the incremental updates do
   int16_t opening = int16_t(scoreOpening + terms.opening);
@@ -342,9 +353,15 @@ int evaluate() {
     opening = int16_t(opening - BISHOP_PAIR_BONUS);
     endgame = int16_t(endgame - BISHOP_PAIR_BONUS);
   }
+  return {opening, endgame};
+}
 
-  scoreOpening = opening;
-  scoreEndgame = endgame;
+int evaluate() {
+  saveScores();
+  const TermScore sums = evaluatedSums();
+  // fastEval blends the running sums, so they carry the terms for a moment
+  scoreOpening = int16_t(sums.opening);
+  scoreEndgame = int16_t(sums.endgame);
   const int v = fastEval(wtm);
   const PlyRecord& record = currentRecord();
   scoreOpening = record.savedOpening;

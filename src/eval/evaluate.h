@@ -9,6 +9,16 @@ int evaluate();
 bool isPassedPawn(int file, int side);
 void evalCommand(const std::string& rest);
 
+// A term for one side as that side's bonus (positive) or penalty, in the
+// opening and the endgame sum. The pieces are exposed for the eval tests.
+struct TermScore {
+  int opening = 0;
+  int endgame = 0;
+};
+enum class EvalTerm { Pawns, KingSafety, TrappedRook, BlockedBishops };
+TermScore evalTerm(EvalTerm term, int side);
+// both running sums with every term, endgame rule and bonus, before the blend
+TermScore evaluatedSums();
 // pieces of one code standing together after the king: 0, 1 or 2
 int countPieces(int code);
 // pawn cover in front of the side's king, class 0 (safest) to 7

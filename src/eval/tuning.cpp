@@ -1,5 +1,6 @@
 // The tuning list and the setvalue command that an outside tool uses to set
 // its values by name between games; every setvalue ends in an engine reset.
+// The command table stops a running search before it calls setvalueCommand.
 #include "eval/tuning.h"
 
 #include <cmath>
@@ -7,8 +8,6 @@
 #include <limits>
 
 #include "frontend/console.h"
-#include "frontend/flags.h"
-#include "frontend/searchthread.h"
 #include "textout.h"
 
 std::vector<float> tuningWeights;
@@ -45,12 +44,6 @@ void storeWeight(size_t index, float value) {
 }  // namespace
 
 void setvalueCommand(const std::string& rest) {
-  // the reset below must not pull the board from under a running search,
-  // and that search's move belongs to a game that is over
-  if (engineBusy.load()) {
-    discardResult.store(true);
-    stopAndJoin();
-  }
   std::string name, value;
   splitFirstWord(rest, name, value);
   if (const TuningName* entry = findTuningName(name)) {

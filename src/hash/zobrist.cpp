@@ -60,15 +60,19 @@ void updateHashKey(Move move, int fromSquare, bool rightsChanged) {
   } else if (flags == FLAG_CASTLE_KING || flags == FLAG_CASTLE_QUEEN) {
     int rank = wtm == WHITE ? A1 : A8;
     int rook = makePiece(ROOK, wtm);
-    if (flags == FLAG_CASTLE_KING) key ^= pieceKey(rook, rank + 7) ^ pieceKey(rook, rank + 5);
-    else key ^= pieceKey(rook, rank) ^ pieceKey(rook, rank + 3);
+    if (flags == FLAG_CASTLE_KING)
+      key ^= pieceKey(rook, rank + 7) ^ pieceKey(rook, rank + 5);
+    else
+      key ^= pieceKey(rook, rank) ^ pieceKey(rook, rank + 3);
     key ^= zobristCastle[rec.castle] ^ zobristCastle[old.castle];
   }
 
   key = ~key;
   if (rightsChanged) {
-    if (pieceType(piece) == PAWN && rec.captured == EMPTY) key ^= zobristEnPassant[rec.epFile];
-    else key ^= zobristCastle[rec.castle] ^ zobristCastle[old.castle];
+    if (pieceType(piece) == PAWN && rec.captured == EMPTY)
+      key ^= zobristEnPassant[rec.epFile];
+    else
+      key ^= zobristCastle[rec.castle] ^ zobristCastle[old.castle];
   }
   hashKey = key;
 }

@@ -100,7 +100,7 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
   // 10. move loop
   const int alphaOnEntry = alpha;
   Move list[MAX_MOVES];
-  int count = PICKER_COUNT_UNKNOWN;
+  int count = PICKER_NOT_GENERATED;
   int legal = 0;
   Move firstLegal = NO_MOVE;
   Move cutMove = NO_MOVE;

@@ -48,7 +48,7 @@ int quiesce(int alpha, int beta) {
   if (stopSearch) return alpha;
 
   Move list[MAX_MOVES];
-  int count = PICKER_COUNT_UNKNOWN;
+  int count = PICKER_NOT_GENERATED;
   bool noHashMove = false;
   int searched = 0;
   for (int index = 0; index < count; ++index) {

@@ -8,9 +8,6 @@
 // so no move is ever made from the last row of the per-ply arrays
 constexpr int SEARCH_PLY_LIMIT = MAX_PLY - 2;
 
-// the count a node hands the picker before its first call: not generated yet
-constexpr int PICKER_COUNT_UNKNOWN = 999;
-
 // checkLimits runs whenever the node count has these low bits all set
 constexpr uint64_t NODE_POLL_MASK = 511;
 
@@ -50,6 +47,17 @@ constexpr int LMR_MIN_DEPTH = 3;
 constexpr int LMR_FULL_MOVES = 4;       // this many legal moves are never reduced
 constexpr int LMR_DEEP_MOVES = 9;       // from here on shallow nodes reduce by two
 constexpr int LMR_DEEP_MAX_DEPTH = 4;
+
+// root: the other moves get a null window once the best has held this long
+constexpr uint32_t ROOT_STABLE_FOR_SCOUT = 2;
+// deeper iterations print every new best move, shallower ones once at the end
+constexpr int ROOT_LIVE_PV_DEPTH = 4;
+// a root move that cost more nodes than its predecessor climbs a place, but
+// the first three keep their order and shallow iterations reorder nothing
+constexpr uint32_t ROOT_CLIMB_MIN_INDEX = 3;
+constexpr int ROOT_CLIMB_MIN_DEPTH = 3;
+// UCI hears which root move is searched from this iteration on
+constexpr uint32_t CURRENT_MOVE_MIN_DEPTH = 7;
 
 // driver: one legal reply needs no deep search
 constexpr uint32_t SINGLE_MOVE_MAX_DEPTH = 8;

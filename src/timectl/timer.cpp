@@ -44,5 +44,5 @@ double Timer::elapsedMicros() {
 double Timer::peekMicros() const {
   const int64_t end = stopped == 0 ? counterNow() : endCount;
   const double scale = 1000000.0 / static_cast<double>(frequency);
-  return static_cast<double>(end - startCount) * scale;
+  return static_cast<double>(end) * scale - static_cast<double>(startCount) * scale;
 }

@@ -1,0 +1,100 @@
+// The bench program: dispatches to its sections and holds the perft section,
+// which times the rules core on six well-known perft positions.
+#include "bench.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "board/fen.h"
+#include "board/perft.h"
+#include "frontend/console.h"
+#include "textout.h"
+
+namespace {
+
+struct PerftCase {
+  const char* name;
+  const char* fen;
+  int quickDepth, deepDepth;
+  uint64_t deepCount;
+};
+
+const PerftCase perftCases[] = {
+    {"initial", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5, 6, 119060324},
+    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 4, 5, 193690690},
+    {"rook endgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 6, 6, 11030083},
+    {"promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 5, 5, 15833292},
+    {"discovered checks", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 4, 5, 89941194},
+    {"middle game", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 4, 5,
+     164075551},
+};
+
+constexpr uint64_t UNKNOWN_COUNT = 0;
+constexpr uint64_t quickCounts[] = {4865609, 4085603, 11030083, 15833292, 2103487, 3894594};
+
+std::string rateLine(const std::string& label, uint64_t count, double seconds) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%-18s nodes %12llu  %8.3f s  %7.2f Mnps", label.c_str(),
+                static_cast<unsigned long long>(count), seconds, seconds > 0 ? count / seconds / 1e6 : 0.0);
+  return text;
+}
+
+int usage() {
+  writeLine("usage: tarvik_bench [perft | perft-deep | eval | search [depth] | tactics [seconds]]");
+  return 2;
+}
+
+}  // namespace
+
+uint64_t benchPerft(bool deep) {
+  uint64_t total = 0;
+  double totalSeconds = 0;
+  bool allRight = true;
+  int index = 0;
+  for (const PerftCase& c : perftCases) {
+    int depth = deep ? c.deepDepth : c.quickDepth;
+    uint64_t expected = deep ? c.deepCount : quickCounts[index++];
+    setPosition(c.fen);
+    auto start = std::chrono::steady_clock::now();
+    uint64_t count = perftCount(depth);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    total += count;
+    totalSeconds += seconds;
+    std::string line = rateLine(std::string(c.name) + " d" + std::to_string(depth), count, seconds);
+    if (expected != UNKNOWN_COUNT && count != expected) {
+      line += "  WRONG, expected " + std::to_string(expected);
+      allRight = false;
+    }
+    writeLine(line);
+  }
+  writeLine(rateLine("perft total", total, totalSeconds));
+  if (!allRight) writeLine("perft: some counts are wrong");
+  return total;
+}
+
+int main(int argc, char** argv) {
+  startUp();
+  std::string section = argc > 1 ? argv[1] : "";
+  if (section == "perft") {
+    benchPerft(false);
+  } else if (section == "perft-deep") {
+    benchPerft(true);
+  } else if (section == "eval") {
+    benchEval();
+  } else if (section == "search") {
+    benchSearch(argc > 2 ? std::atoi(argv[2]) : 10);
+  } else if (section == "tactics") {
+    benchTactics(argc > 2 ? std::atof(argv[2]) : 0.2);
+  } else if (section.empty()) {
+    benchPerft(false);
+    benchEval();
+    uint64_t signature = benchSearch(10);
+    writeLine("Bench: " + std::to_string(signature));
+  } else {
+    return usage();
+  }
+  return 0;
+}

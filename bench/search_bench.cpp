@@ -1,0 +1,240 @@
+// The search bench: a fixed set of middle games searched to a fixed depth
+// from a clean state (its total node count is the search's signature), the
+// same positions beside Debian's glaurung and stockfish for nodes per second,
+// and the spread of the time share under a 40-move time control.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+#include "board/fen.h"
+#include "board/position.h"
+#include "frontend/flags.h"
+#include "hash/transtable.h"
+#include "search/records.h"
+#include "search/rootsearch.h"
+#include "searchrun.h"
+#include "textout.h"
+#include "timectl/timecontrol.h"
+
+namespace {
+
+std::string dataFile(const char* name) {
+  return (std::filesystem::path(__FILE__).parent_path() / name).string();
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string rateLine(const std::string& label, uint64_t count, double seconds) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%-10s nodes %12llu  %8.3f s  %10.0f nps", label.c_str(),
+                static_cast<unsigned long long>(count), seconds, seconds > 0 ? count / seconds : 0.0);
+  return text;
+}
+
+struct Measured {
+  uint64_t nodes = 0;
+  double seconds = 0;
+  double nps() const { return seconds > 0 ? nodes / seconds : 0; }
+};
+
+Measured ourSearch(const std::string& fen, int depth) {
+  auto start = std::chrono::steady_clock::now();
+  Measured m;
+  m.nodes = cleanSearchNodes(fen, depth);
+  m.seconds = secondsSince(start);
+  return m;
+}
+
+// A UCI engine on two pipes; only the bench talks to other programs.
+class PeerEngine {
+ public:
+  explicit PeerEngine(const std::string& path) {
+    int toChild[2], fromChild[2];
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      dup2(toChild[0], 0);
+      dup2(fromChild[1], 1);
+      close(toChild[1]);
+      close(fromChild[0]);
+      execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    input = fdopen(toChild[1], "w");
+    output = fdopen(fromChild[0], "r");
+    send("uci");
+    ready = waitFor("uciok", nullptr);
+  }
+  ~PeerEngine() {
+    if (input) {
+      send("quit");
+      std::fclose(input);
+    }
+    if (output) std::fclose(output);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+  }
+  bool ready = false;
+
+  void send(const std::string& line) {
+    std::fprintf(input, "%s\n", line.c_str());
+    std::fflush(input);
+  }
+  // reads up to a line starting with token; lastInfo keeps the last line that
+  // reports both nodes and time
+  bool waitFor(const std::string& token, std::string* lastInfo) {
+    char buffer[8192];
+    while (std::fgets(buffer, sizeof buffer, output)) {
+      std::string line(buffer);
+      if (lastInfo && line.rfind("info", 0) == 0 && line.find(" nodes ") != std::string::npos &&
+          line.find(" time ") != std::string::npos)
+        *lastInfo = line;
+      if (line.rfind(token, 0) == 0) return true;
+    }
+    return false;
+  }
+  Measured search(const std::string& fen, int depth) {
+    send("ucinewgame");
+    send("position fen " + fen);
+    send("isready");
+    waitFor("readyok", nullptr);
+    std::string info;
+    send("go depth " + std::to_string(depth));
+    Measured m;
+    if (!waitFor("bestmove", &info)) return m;
+    m.nodes = std::stoull(wordAfter(info, "nodes"));
+    m.seconds = std::stod(wordAfter(info, "time")) / 1000.0;
+    return m;
+  }
+
+ private:
+  static std::string wordAfter(const std::string& line, const std::string& key) {
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word)
+      if (word == key && words >> word) return word;
+    return "0";
+  }
+  pid_t pid = -1;
+  FILE* input = nullptr;
+  FILE* output = nullptr;
+};
+
+struct Peer {
+  const char* name;
+  const char* path;
+};
+const Peer peers[] = {{"glaurung", "/usr/games/glaurung"}, {"stockfish", "/usr/games/stockfish"}};
+
+std::string ratioText(double ours, double theirs) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%6.2fx", theirs > 0 ? ours / theirs : 0.0);
+  return text;
+}
+
+}  // namespace
+
+uint64_t benchSearch(int depth) {
+  const std::vector<std::string> fens = readPositionFile(dataFile("middlegames.epd"));
+  resizeHashTable(BENCH_HASH_MB);
+  Measured total;
+  for (size_t i = 0; i < fens.size(); ++i) {
+    const Measured m = ourSearch(fens[i], depth);
+    total.nodes += m.nodes;
+    total.seconds += m.seconds;
+    writeLine(rateLine("pos " + std::to_string(i + 1), m.nodes, m.seconds));
+  }
+  writeLine(rateLine("search d" + std::to_string(depth), total.nodes, total.seconds));
+  resizeHashTable(DEFAULT_HASH_MB);
+  return total.nodes;
+}
+
+void benchSearchPeers(int depth) {
+  const std::vector<std::string> fens = readPositionFile(dataFile("middlegames.epd"));
+  resizeHashTable(BENCH_HASH_MB);
+  std::vector<Measured> totals(1 + std::size(peers));
+  for (const std::string& fen : fens) {
+    const Measured m = ourSearch(fen, depth);
+    totals[0].nodes += m.nodes;
+    totals[0].seconds += m.seconds;
+  }
+  resizeHashTable(DEFAULT_HASH_MB);
+  writeLine(rateLine("tarvik", totals[0].nodes, totals[0].seconds));
+  for (size_t p = 0; p < std::size(peers); ++p) {
+    PeerEngine engine(peers[p].path);
+    if (!engine.ready) {
+      writeLine(std::string(peers[p].name) + ": not available");
+      continue;
+    }
+    engine.send("setoption name Threads value 1");
+    engine.send("setoption name Hash value " + std::to_string(BENCH_HASH_MB));
+    for (const std::string& fen : fens) {
+      const Measured m = engine.search(fen, depth);
+      totals[p + 1].nodes += m.nodes;
+      totals[p + 1].seconds += m.seconds;
+    }
+    writeLine(rateLine(peers[p].name, totals[p + 1].nodes, totals[p + 1].seconds) +
+              "  tarvik/" + peers[p].name + " " + ratioText(totals[0].nps(), totals[p + 1].nps()));
+  }
+}
+
+// Every search of a 40-move period, with the clock the interface would send
+// shrinking as the period goes on; prints how much of its share each search
+// used and whether any came near the clock.
+void benchTimeShare(int searches) {
+  const std::vector<std::string> fens = readPositionFile(dataFile("middlegames.epd"));
+  constexpr int PERIOD_MOVES = 40;
+  constexpr double PERIOD_TIME = 300e6;       // level 40 5 0
+  constexpr double CLOCK_AT_START = 12e6;     // what "time" reports at the first move
+  constexpr double CLOCK_FLOOR = 1e6;
+  const bool wasUci = uciMode, wasXboard = xboardMode;
+  uciMode = false;
+  xboardMode = true;
+  shuffleRootMoves = false;
+  timeExact = false;
+  std::vector<double> ratios;
+  double worstOfClock = 0;
+  for (int i = 0; i < searches; ++i) {
+    setPosition(fens[size_t(i) % fens.size()]);
+    const int played = i % PERIOD_MOVES;
+    gamePly = 2 * played;
+    depthLimit = 100;
+    nodeLimit = 0;
+    movesPerSession = PERIOD_MOVES;
+    baseTime = PERIOD_TIME;
+    incrementTime = 0;
+    timeLeft = CLOCK_AT_START * (PERIOD_MOVES - played) / PERIOD_MOVES + CLOCK_FLOOR;
+    timeReceived = true;
+    const double clock = timeLeft;
+    stopSearch = false;
+    analyzeMode = pondering = discardResult = false;
+    auto start = std::chrono::steady_clock::now();
+    runCapturedSearch();
+    const double used = secondsSince(start) * 1e6;
+    ratios.push_back(used / timeToThink);
+    worstOfClock = std::max(worstOfClock, used / clock);
+    char text[160];
+    std::snprintf(text, sizeof text, "move %2d  share %7.3f s  used %7.3f s  %5.2f of share  %s", played + 1,
+                  timeToThink / 1e6, used / 1e6, used / timeToThink, timeExact ? "exact" : "loose");
+    writeLine(text);
+  }
+  uciMode = wasUci;
+  xboardMode = wasXboard;
+  std::sort(ratios.begin(), ratios.end());
+  char text[200];
+  std::snprintf(text, sizeof text, "used/share: min %.2f  median %.2f  max %.2f;  worst used/clock %.3f",
+                ratios.front(), ratios[ratios.size() / 2], ratios.back(), worstOfClock);
+  writeLine(text);
+}

@@ -1,0 +1,74 @@
+// Reproducible searches for the bench and for the test that pins the bench's
+// node count: no root shuffle, no clock, an empty table for every position.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "frontend/flags.h"
+#include "hash/transtable.h"
+#include "search/records.h"
+#include "search/rootmoves.h"
+#include "search/rootsearch.h"
+#include "textout.h"
+#include "timectl/timecontrol.h"
+
+// the table size every bench search runs with
+constexpr int BENCH_HASH_MB = 16;
+// the depth of the bench signature that the tests pin
+constexpr int SIGNATURE_DEPTH = 7;
+
+// one position a line; blank lines and lines starting with '#' are skipped
+inline std::vector<std::string> readPositionFile(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// no time limit at all: only the depth (or the node limit) ends the search
+inline void setUntimedSearch(int depth, int nodes = 0) {
+  depthLimit = depth;
+  nodeLimit = nodes;
+  movesPerSession = 0;
+  baseTime = std::numeric_limits<double>::infinity();
+  incrementTime = 0.0;
+  timeLeft = baseTime;
+  timeReceived = true;
+  stopSearch = false;
+  analyzeMode = false;
+  pondering = false;
+  discardResult = false;
+  shuffleRootMoves = false;
+}
+
+// runs the search thread's body on this thread and returns what it printed
+inline std::vector<std::string> runCapturedSearch() {
+  startCapture();
+  engineBusy = true;
+  iterativeDeepening();
+  return stopCapture();
+}
+
+// a fresh search of fen to depth in UCI mode; the node count, 0 for a bad FEN
+inline uint64_t cleanSearchNodes(const std::string& fen, int depth) {
+  if (!setPosition(fen)) return 0;
+  transTable.clear();
+  setUntimedSearch(depth);
+  const bool wasUci = uciMode, wasXboard = xboardMode;
+  uciMode = true;
+  xboardMode = false;
+  runCapturedSearch();
+  uciMode = wasUci;
+  xboardMode = wasXboard;
+  return nodes;
+}

@@ -1,0 +1,281 @@
+// FEN in and out. The text is read into a scratch set of fields; only a
+// complete, playable position replaces the current one.
+#include "board/fen.h"
+
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/position.h"
+#include "eval/psqt.h"
+#include "hash/zobrist.h"
+#include "textout.h"
+#include "timectl/timecontrol.h"
+
+namespace {
+
+constexpr int MOST_PIECES_A_SIDE = 16;
+constexpr int PLACEMENT_CELLS = 128;
+const char pieceLetters[] = "..kKqQrRbBnNpP";
+
+struct FenFields {
+  uint8_t cells[PLACEMENT_CELLS] = {};
+  int side = WHITE;
+  int castle = 0;
+  int epFile = 0;
+  uint16_t halfMoves = 0;
+};
+
+// Everything a FEN replaces, kept so that a rejected text changes nothing.
+struct PositionCopy {
+  uint8_t board[BOARD_CELLS];
+  PieceList lists[2];
+  PieceRef kings[2];
+  int wtm;
+  PlyRecord record;
+  uint16_t reversibleCount;
+  int pieceCount[2], materialWeight[2];
+  int pawnRear[10][2], pawnFront[10][2];
+};
+
+int pieceOfLetter(char c) {
+  for (int code = BLACK_KING; code <= WHITE_PAWN; code++) {
+    if (pieceLetters[code] == c) return code;
+  }
+  return EMPTY;
+}
+
+// Ranks end by being full; a slash only sends the file back to a.
+bool readPlacement(const std::string& text, size_t& i, uint8_t* cells) {
+  int rank = 7, file = 0;
+  while (rank >= 0) {
+    if (i >= text.size()) return false;
+    char c = text[i++];
+    if (c >= '1' && c <= '8') {
+      int run = c - '0';
+      for (int k = file; k < file + run && k < 8; k++) cells[makeSquare(k, rank)] = EMPTY;
+      file += run;
+    } else if (c == '/') {
+      file = 0;
+    } else {
+      int piece = pieceOfLetter(c);
+      if (piece == EMPTY) return false;
+      if (pieceType(piece) == PAWN && (rank == 0 || rank == 7)) return false;
+      cells[makeSquare(file++, rank)] = uint8_t(piece);
+    }
+    if (file > 7) {
+      rank--;
+      file = 0;
+    }
+  }
+  return true;
+}
+
+bool readCastling(const std::string& text, size_t& i, int& castle) {
+  for (;; i++) {
+    if (i >= text.size()) return false;
+    switch (text[i]) {
+      case ' ':
+        return true;
+      case 'K':
+        castle |= CASTLE_WK;
+        break;
+      case 'Q':
+        castle |= CASTLE_WQ;
+        break;
+      case 'k':
+        castle |= CASTLE_BK;
+        break;
+      case 'q':
+        castle |= CASTLE_BQ;
+        break;
+      case '-':
+        break;
+      default:
+        return false;
+    }
+  }
+}
+
+int keptRights(const uint8_t* cells, int castle) {
+  if (cells[E1] != WHITE_KING) castle &= ~(CASTLE_WK | CASTLE_WQ);
+  if (cells[H1] != WHITE_ROOK) castle &= ~CASTLE_WK;
+  if (cells[A1] != WHITE_ROOK) castle &= ~CASTLE_WQ;
+  if (cells[E8] != BLACK_KING) castle &= ~(CASTLE_BK | CASTLE_BQ);
+  if (cells[H8] != BLACK_ROOK) castle &= ~CASTLE_BK;
+  if (cells[A8] != BLACK_ROOK) castle &= ~CASTLE_BQ;
+  return castle;
+}
+
+// The en-passant square counts only when the double step that it claims
+// fits the board and a pawn of the side to move can take on it.
+int enPassantFile(const FenFields& f, char letter, char digit) {
+  if (letter < 'a' || letter > 'h' || digit != (f.side == WHITE ? '6' : '3')) return 0;
+  int file = letter - 'a';
+  int forward = f.side == WHITE ? 16 : -16;
+  int target = makeSquare(file, digit - '1');
+  int pawnSquare = target - forward;
+  int own = makePiece(PAWN, f.side);
+  if (f.cells[pawnSquare] != makePiece(PAWN, f.side ^ 1)) return 0;
+  if (f.cells[target] != EMPTY || f.cells[target + forward] != EMPTY) return 0;
+  bool besideLeft = file > 0 && f.cells[pawnSquare - 1] == own;
+  bool besideRight = file < 7 && f.cells[pawnSquare + 1] == own;
+  return besideLeft || besideRight ? file + 1 : 0;
+}
+
+bool readFields(const std::string& text, FenFields& f) {
+  size_t i = 0;
+  if (!readPlacement(text, i, f.cells)) return false;
+  // i is on the separator before the side letter
+  if (i + 2 >= text.size()) return false;
+  f.side = text[i + 1] == 'b' ? BLACK : WHITE;
+  i += 3;
+  if (!readCastling(text, i, f.castle)) return false;
+  f.castle = keptRights(f.cells, f.castle);
+  i++;  // past the space that ends the castling field
+  if (i >= text.size()) return true;
+  size_t fieldLength = 1;
+  if (text[i] != '-') {
+    char digit = i + 1 < text.size() ? text[i + 1] : '\0';
+    f.epFile = enPassantFile(f, text[i], digit);
+    fieldLength = 2;
+  }
+  i += fieldLength + 1;  // the field and the separator after it
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) {
+    f.halfMoves = uint16_t(f.halfMoves * 10 + (text[i] - '0'));
+  }
+  return true;
+}
+
+bool countsArePlayable(const uint8_t* cells) {
+  int kings[2] = {0, 0}, pieces[2] = {0, 0};
+  for (int sq = 0; sq < PLACEMENT_CELLS; sq++) {
+    int piece = cells[sq];
+    if (piece == EMPTY) continue;
+    pieces[pieceColour(piece)]++;
+    if (pieceType(piece) == KING) kings[pieceColour(piece)]++;
+  }
+  return kings[BLACK] == 1 && kings[WHITE] == 1 && pieces[BLACK] <= MOST_PIECES_A_SIDE &&
+         pieces[WHITE] <= MOST_PIECES_A_SIDE;
+}
+
+void savePosition(PositionCopy& c) {
+  std::memcpy(c.board, board, sizeof board);
+  std::memcpy(c.lists, pieceList, sizeof pieceList);
+  std::memcpy(c.kings, kingRef, sizeof kingRef);
+  c.wtm = wtm;
+  c.record = currentRecord();
+  c.reversibleCount = reversibleCount;
+  std::memcpy(c.pieceCount, pieceCount, sizeof pieceCount);
+  std::memcpy(c.materialWeight, materialWeight, sizeof materialWeight);
+  std::memcpy(c.pawnRear, pawnRear, sizeof pawnRear);
+  std::memcpy(c.pawnFront, pawnFront, sizeof pawnFront);
+}
+
+void restorePosition(const PositionCopy& c) {
+  std::memcpy(board, c.board, sizeof board);
+  std::memcpy(pieceList, c.lists, sizeof pieceList);
+  std::memcpy(kingRef, c.kings, sizeof kingRef);
+  wtm = c.wtm;
+  currentRecord() = c.record;
+  reversibleCount = c.reversibleCount;
+  std::memcpy(pieceCount, c.pieceCount, sizeof pieceCount);
+  std::memcpy(materialWeight, c.materialWeight, sizeof materialWeight);
+  std::memcpy(pawnRear, c.pawnRear, sizeof pawnRear);
+  std::memcpy(pawnFront, c.pawnFront, sizeof pawnFront);
+}
+
+void install(const FenFields& f) {
+  std::memset(board, 0, sizeof board);
+  std::memcpy(board, f.cells, PLACEMENT_CELLS);
+  for (int side = BLACK; side <= WHITE; side++) {
+    pieceCount[side] = 0;
+    materialWeight[side] = 0;
+  }
+  for (int sq = 0; sq < PLACEMENT_CELLS; sq++) {
+    int piece = board[sq];
+    if (piece == EMPTY) continue;
+    pieceCount[pieceColour(piece)]++;
+    materialWeight[pieceColour(piece)] += pieceWeight[pieceType(piece)];
+  }
+  rebuildPieceLists();
+  PlyRecord& rec = currentRecord();
+  rec = PlyRecord{};
+  rec.castle = uint8_t(f.castle);
+  rec.epFile = uint8_t(f.epFile);
+  wtm = f.side;
+  reversibleCount = f.halfMoves;
+  initPawnFiles();
+  for (int side = BLACK; side <= WHITE; side++) {
+    pawnFront[0][side] = pawnFront[9][side] = 0;
+    pawnRear[0][side] = pawnRear[9][side] = 7;
+    kingRef[side].index = pieceList[side].head();
+    kingRef[side].list = &pieceList[side];
+  }
+}
+
+}  // namespace
+
+bool parseFen(const std::string& text) {
+  FenFields fields;
+  if (!readFields(text, fields) || !countsArePlayable(fields.cells)) return false;
+  PositionCopy previous;
+  savePosition(previous);
+  install(fields);
+  // the side that just moved may not have left its king attacked
+  if (isAttacked(kingSquare(wtm ^ 1), wtm)) {
+    restorePosition(previous);
+    return false;
+  }
+  return true;
+}
+
+bool setPosition(const std::string& fen) {
+  if (!parseFen(fen)) return false;
+  recomputeScores();
+  gamePly = 0;
+  timeSpent = 0;
+  timeLeft = baseTime;
+  hashKey = computeHashKey();
+  return true;
+}
+
+bool rebuildPieceLists() {
+  pieceList[BLACK].clear();
+  pieceList[WHITE].clear();
+  for (int sq = A1; sq <= H8; sq++) {
+    if (onBoard(sq) && board[sq] != EMPTY) pieceList[pieceColour(board[sq])].pushFront(sq);
+  }
+  pieceList[BLACK].sort(pieceValueGreater);
+  pieceList[WHITE].sort(pieceValueGreater);
+  return true;
+}
+
+std::string fenString() {
+  std::string out;
+  for (int rank = 7; rank >= 0; rank--) {
+    int empty = 0;
+    for (int file = 0; file < 8; file++) {
+      int piece = board[makeSquare(file, rank)];
+      if (piece == EMPTY) {
+        empty++;
+        continue;
+      }
+      if (empty) out += char('0' + empty);
+      empty = 0;
+      out += piece <= WHITE_PAWN ? pieceLetters[piece] : '?';
+    }
+    if (empty) out += char('0' + empty);
+    if (rank > 0) out += '/';
+  }
+  out += wtm == WHITE ? " w " : " b ";
+  int castle = plyStack[PLY_STACK_BASE].castle;
+  if (castle == 0) out += '-';
+  if (castle & CASTLE_WK) out += 'K';
+  if (castle & CASTLE_WQ) out += 'Q';
+  if (castle & CASTLE_BK) out += 'k';
+  if (castle & CASTLE_BQ) out += 'q';
+  out += " - " + std::to_string(reversibleCount) + " " + std::to_string(gamePly / 2 + 1);
+  return out;
+}
+
+void printFen() { writeLine(fenString()); }

@@ -1,0 +1,184 @@
+// Pseudo-legal move generation: castling first, then the mover's pieces from
+// the tail of its list to the king, each piece's steps in pieceDirs order.
+#include "board/movegen.h"
+
+#include "board/attacks.h"
+#include "board/ordering.h"
+#include "board/position.h"
+
+namespace {
+
+// The most moves one piece can add (a queen in the open: 27; a pawn about
+// to promote: 12). Once fewer slots are left, no further piece is walked, so
+// no accepted position can write past the caller's MAX_MOVES entries.
+constexpr int MOST_MOVES_OF_ONE_PIECE = 28;
+constexpr int LAST_SAFE_COUNT = MAX_MOVES - MOST_MOVES_OF_ONE_PIECE;
+
+constexpr int PAWN_STEP = 16;
+
+inline bool holdsEnemy(int sq, int enemy) {
+  int piece = board[sq];
+  return piece != EMPTY && pieceColour(piece) == enemy;
+}
+
+void genCastling(Move* list, int& count) {
+  int castle = currentRecord().castle;
+  int side = wtm;
+  int rights = castle & (side == WHITE ? (CASTLE_WK | CASTLE_WQ) : (CASTLE_BK | CASTLE_BQ));
+  if (rights == 0) return;
+  int base = side == WHITE ? A1 : A8;
+  int enemy = side ^ 1;
+  int kingSlot = kingRef[side].index;
+  int kingHome = base + 4;
+  int kingSafe = -1;  // the king's square is tested once, for both wings
+  auto homeSafe = [&] {
+    if (kingSafe < 0) kingSafe = !isAttacked(kingHome, enemy);
+    return kingSafe == 1;
+  };
+  int kingSideRight = side == WHITE ? CASTLE_WK : CASTLE_BK;
+  if ((rights & kingSideRight) && board[base + 5] == EMPTY && board[base + 6] == EMPTY && homeSafe() &&
+      !isAttacked(base + 5, enemy) && !isAttacked(base + 6, enemy)) {
+    list[count++] = encodeMove(base + 6, kingSlot, FLAG_CASTLE_KING);
+  }
+  if ((rights & ~kingSideRight) && board[base + 3] == EMPTY && board[base + 2] == EMPTY &&
+      board[base + 1] == EMPTY && homeSafe() && !isAttacked(base + 3, enemy) &&
+      !isAttacked(base + 2, enemy)) {
+    list[count++] = encodeMove(base + 2, kingSlot, FLAG_CASTLE_QUEEN);
+  }
+}
+
+// One pass of a pawn's moves with promotion value promo; pushes only when
+// quiet is set (the capture generator pushes only to promote).
+template <int Side>
+void pawnPass(Move* list, int& count, int slot, int q, int promo, bool quiet, bool doubleStep) {
+  constexpr int enemy = Side ^ 1;
+  constexpr int forward = Side == WHITE ? PAWN_STEP : -PAWN_STEP;
+  int left = q + forward + 1, right = q + forward - 1;  // +17/+15 for White, -15/-17 for Black
+  int first = Side == WHITE ? left : right;
+  int second = Side == WHITE ? right : left;
+  if (onBoard(first) && holdsEnemy(first, enemy))
+    list[count++] = encodeMove(first, slot, FLAG_CAPTURE + promo);
+  if (onBoard(second) && holdsEnemy(second, enemy))
+    list[count++] = encodeMove(second, slot, FLAG_CAPTURE + promo);
+  int push = q + forward;
+  if (!quiet || !onBoard(push) || board[push] != EMPTY) return;
+  list[count++] = encodeMove(push, slot, promo);
+  if (doubleStep && board[push + forward] == EMPTY) list[count++] = encodeMove(push + forward, slot, 0);
+}
+
+template <int Side>
+void genEnPassant(Move* list, int& count, int slot, int q) {
+  int ep = currentRecord().epFile;
+  if (ep == 0) return;
+  int offset = (ep - 1) - fileOf(q);
+  constexpr int fifthRank = Side == WHITE ? 4 : 3;
+  if ((offset == 1 || offset == -1) && rankOf(q) == fifthRank) {
+    list[count++] = encodeMove(q + offset + (Side == WHITE ? PAWN_STEP : -PAWN_STEP), slot, FLAG_EN_PASSANT);
+  }
+}
+
+template <int Side>
+void genPawnMoves(Move* list, int& count, int slot, int q) {
+  constexpr int lastButOne = Side == WHITE ? 6 : 1;
+  constexpr int startRank = Side == WHITE ? 1 : 6;
+  int rank = rankOf(q);
+  if (rank == lastButOne) {
+    for (int promo = PROMO_QUEEN; promo <= PROMO_BISHOP; promo++)
+      pawnPass<Side>(list, count, slot, q, promo, true, false);
+    return;
+  }
+  pawnPass<Side>(list, count, slot, q, PROMO_NONE, true, rank == startRank);
+  genEnPassant<Side>(list, count, slot, q);
+}
+
+template <int Side>
+void genPawnCaptures(Move* list, int& count, int slot, int q) {
+  constexpr int lastButOne = Side == WHITE ? 6 : 1;
+  bool promotes = rankOf(q) == lastButOne;
+  pawnPass<Side>(list, count, slot, q, promotes ? PROMO_QUEEN : PROMO_NONE, promotes, false);
+  genEnPassant<Side>(list, count, slot, q);
+}
+
+template <int Side>
+int generateAll(Move* list) {
+  constexpr int enemy = Side ^ 1;
+  int count = 0;
+  genCastling(list, count);
+  const PieceList& pieces = pieceList[Side];
+  for (int s = pieces.tail(); s != 0 && count <= LAST_SAFE_COUNT; s = pieces.prev[s]) {
+    int q = pieces.square[s];
+    int type = pieceType(board[q]);
+    if (type == PAWN) {
+      genPawnMoves<Side>(list, count, s, q);
+      continue;
+    }
+    const int* dirs = pieceDirs[type];
+    int n = dirCount[type];
+    if (isSlider[type]) {
+      for (int d = 0; d < n; d++) {
+        int step = dirs[d];
+        for (int t = q + step; onBoard(t); t += step) {
+          int piece = board[t];
+          if (piece == EMPTY) {
+            list[count++] = encodeMove(t, s, 0);
+            continue;
+          }
+          if (pieceColour(piece) == enemy) list[count++] = encodeMove(t, s, FLAG_CAPTURE);
+          break;
+        }
+      }
+    } else {
+      for (int d = 0; d < n; d++) {
+        int t = q + dirs[d];
+        if (!onBoard(t)) continue;
+        int piece = board[t];
+        if (piece == EMPTY)
+          list[count++] = encodeMove(t, s, 0);
+        else if (pieceColour(piece) == enemy)
+          list[count++] = encodeMove(t, s, FLAG_CAPTURE);
+      }
+    }
+  }
+  return count;
+}
+
+template <int Side>
+int generateTactical(Move* list) {
+  constexpr int enemy = Side ^ 1;
+  int count = 0;
+  const PieceList& pieces = pieceList[Side];
+  for (int s = pieces.tail(); s != 0 && count <= LAST_SAFE_COUNT; s = pieces.prev[s]) {
+    int q = pieces.square[s];
+    int type = pieceType(board[q]);
+    if (type == PAWN) {
+      genPawnCaptures<Side>(list, count, s, q);
+      continue;
+    }
+    const int* dirs = pieceDirs[type];
+    int n = dirCount[type];
+    for (int d = 0; d < n; d++) {
+      int step = dirs[d];
+      int t = q + step;
+      if (isSlider[type]) {
+        while (onBoard(t) && board[t] == EMPTY) t += step;
+      }
+      if (onBoard(t) && holdsEnemy(t, enemy)) list[count++] = encodeMove(t, s, FLAG_CAPTURE);
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+int generateMoves(Move* list, int mode, Move best) {
+  int count = wtm == WHITE ? generateAll<WHITE>(list) : generateAll<BLACK>(list);
+  if (mode == GEN_SCORED) scoreMoves(list, count, best);
+  return count;
+}
+
+int generateCaptures(Move* list) {
+  int count = wtm == WHITE ? generateTactical<WHITE>(list) : generateTactical<BLACK>(list);
+  scoreCaptures(list, count);
+  sortByScore(list, count);
+  return count;
+}

@@ -1,0 +1,210 @@
+// UCI handlers: identification, the Hash option, position with its move
+// list, go with its parameters, and ponderhit.
+#include "frontend/uci.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "board/fen.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "frontend/console.h"
+#include "frontend/flags.h"
+#include "frontend/searchthread.h"
+#include "frontend/xboard.h"
+#include "textout.h"
+#include "timectl/timecontrol.h"
+
+namespace {
+constexpr int32_t NO_DEPTH_LIMIT = 100;
+constexpr double MICROS_PER_MILLISECOND = 1000.0;
+constexpr double UNLIMITED_TIME = std::numeric_limits<double>::infinity();
+
+// every go starts from a clean slate, so nothing an earlier go gave (a
+// movetime's exact mode and single move, a depth or node limit) leaks into it
+void clearGoSettings() {
+  movesPerSession = 0;
+  incrementTime = 0.0;
+  nodeLimit = 0;
+  depthLimit = NO_DEPTH_LIMIT;
+  analyzeMode = false;
+  pondering = false;
+  timeExact = false;
+}
+
+// the value word of a go keyword; missing, non-numeric or negative values
+// are reported and give false
+bool readGoValue(const std::string& keyword, std::string& text, std::string& value) {
+  std::string rest;
+  splitFirstWord(text, value, rest);
+  text = rest;
+  if (hasNumber(value) && readReal(value) >= 0.0) return true;
+  tellUser("go " + keyword + " needs a number of 0 or more, not '" + value + "'");
+  return false;
+}
+
+void setClock(double milliseconds) {
+  nodeLimit = 0;
+  depthLimit = NO_DEPTH_LIMIT;
+  timeReceived = true;
+  baseTime = timeLeft = milliseconds * MICROS_PER_MILLISECOND;
+}
+
+void setMoveTime(double milliseconds) {
+  baseTime = 0.0;
+  movesPerSession = 1;
+  nodeLimit = 0;
+  depthLimit = NO_DEPTH_LIMIT;
+  incrementTime = milliseconds * MICROS_PER_MILLISECOND;
+  timeLeft = 0.0;
+}
+
+// one go keyword with its value; a bad time value reads as 0 (move at
+// once), a bad depth, node or move count is dropped
+void applyGoValue(const std::string& keyword, const std::string& value, bool valid) {
+  const double millis = valid ? readReal(value) : 0.0;
+  const bool white = wtm == WHITE;
+  if (keyword == "wtime" || keyword == "btime") {
+    if (white == (keyword == "wtime")) setClock(millis);
+  } else if (keyword == "winc" || keyword == "binc") {
+    if (white == (keyword == "winc")) incrementTime = millis * MICROS_PER_MILLISECOND;
+  } else if (keyword == "movetime") {
+    setMoveTime(millis);
+  } else if (!valid) {
+    return;
+  } else if (keyword == "movestogo") {
+    movesPerSession = readInt32(value);
+  } else if (keyword == "depth") {
+    nodeLimit = 0;
+    baseTime = timeLeft = UNLIMITED_TIME;
+    depthLimit = readInt32(value);
+  } else if (keyword == "nodes") {
+    baseTime = timeLeft = UNLIMITED_TIME;
+    depthLimit = NO_DEPTH_LIMIT;
+    nodeLimit = readInt32(value);
+  }
+}
+
+bool takesValue(const std::string& word) {
+  static const char* const KEYWORDS[] = {"wtime", "btime", "winc", "binc", "movestogo", "movetime", "depth", "nodes"};
+  return std::find(std::begin(KEYWORDS), std::end(KEYWORDS), word) != std::end(KEYWORDS);
+}
+
+// the words of an option name up to "value"
+std::string optionName(std::string text, std::string& afterName) {
+  std::string name, word, rest;
+  while (true) {
+    splitFirstWord(text, word, rest);
+    if (word.empty() || word == "value") break;
+    name += (name.empty() ? "" : " ") + word;
+    text = rest;
+  }
+  afterName = text;
+  return name;
+}
+}  // namespace
+
+void uciCommand(const std::string&) {
+  uciMode = true;
+  writeLine("id name Tarvik v.075");
+  writeLine("id author Quen Talbor");
+  writeLine("option name Hash type spin default 64 min 0 max 2048");
+  writeLine("uciok");
+}
+
+void isreadyCommand(const std::string&) { writeLine("readyok"); }
+
+void setoptionCommand(const std::string& rest) {
+  std::string word, text;
+  splitFirstWord(rest, word, text);
+  if (word != "name") {
+    tellUser("setoption needs the form: setoption name Hash value N");
+    return;
+  }
+  std::string afterName;
+  const std::string name = optionName(text, afterName);
+  if (name != "Hash" && name != "hash") {
+    tellUser("unknown option '" + name + "'");
+    return;
+  }
+  std::string valueWord, value, unused;
+  splitFirstWord(afterName, valueWord, text);
+  splitFirstWord(text, value, unused);
+  if (valueWord != "value" || !hasNumber(value)) {
+    tellUser("setoption name Hash needs a value in MB");
+    return;
+  }
+  resizeTableCommand(readInteger(value));
+}
+
+// the board belongs to a running search, so it is stopped (and reports its
+// move, which the interface is owed) before the new position is set up
+void positionCommand(const std::string& rest) {
+  stopBeforeChange();
+  std::string word, after;
+  splitFirstWord(rest, word, after);
+  if (word == "fen") {
+    const std::string fen = stripLeadingBlanks(after);
+    if (fen.empty() || !setPosition(fen)) {
+      writeLine("Illegal position");
+      return;
+    }
+  } else {
+    if (word != "startpos") tellUser("position needs startpos or fen, not '" + word + "': set up the initial position");
+    resetEngine();
+  }
+  const std::size_t at = after.find("moves");
+  if (at == std::string::npos) return;
+  std::string refused;
+  const int played = playMoveList(stripLeadingBlanks(after.substr(at + 5)), refused);
+  if (!refused.empty()) {
+    tellUser("illegal move '" + refused + "' in position: stopped after " + std::to_string(played) + " moves");
+  }
+}
+
+int playMoveList(const std::string& moves, std::string& refused) {
+  std::string text = moves, word, rest;
+  int played = 0;
+  refused.clear();
+  while (true) {
+    splitFirstWord(text, word, rest);
+    if (word.empty()) return played;
+    if (!playMove(word)) {
+      refused = word;
+      return played;
+    }
+    ++played;
+    text = rest;
+  }
+}
+
+void parseGoParameters(const std::string& rest) {
+  clearGoSettings();
+  std::string text = rest, word, after;
+  while (true) {
+    splitFirstWord(text, word, after);
+    text = after;
+    if (word.empty()) return;
+    if (word == "infinite") {
+      analyzeMode = true;
+      return;
+    }
+    if (word == "ponder") {
+      pondering = true;
+    } else if (takesValue(word)) {
+      std::string value;
+      const bool valid = readGoValue(word, text, value);
+      applyGoValue(word, value, valid);
+    }
+  }
+}
+
+void uciGoCommand(const std::string& rest) {
+  if (engineBusy) return;
+  parseGoParameters(rest);
+  launchSearch();
+}
+
+void ponderhitCommand(const std::string&) {
+  if (engineBusy && pondering) ponderHit();
+}

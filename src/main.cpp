@@ -1,0 +1,9 @@
+// The engine program: start-up, then the console loop on standard input.
+#include <iostream>
+
+#include "frontend/console.h"
+
+int main() {
+  startUp();
+  return runConsole(std::cin);
+}

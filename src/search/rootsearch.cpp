@@ -1,0 +1,221 @@
+// The root search over the root move list and the iterative-deepening
+// driver that is the whole body of the search thread: preparation, the
+// iterations, the decision to go on, resignation, totals and the report.
+#include "search/rootsearch.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/position.h"
+#include "eval/psqt.h"
+#include "frontend/flags.h"
+#include "search/alphabeta.h"
+#include "search/draw.h"
+#include "search/records.h"
+#include "search/rootmoves.h"
+#include "search/searchparams.h"
+#include "textout.h"
+#include "timectl/output.h"
+#include "timectl/timecontrol.h"
+#include "timectl/timer.h"
+
+uint32_t rootStableIterations = 0;
+uint32_t resignCount = 0;
+uint64_t totalNodes = 0;
+double totalTime = 0.0;
+
+namespace {
+
+// the score a root move gets when the stop flag cut its search short
+constexpr int STOPPED_SCORE = -INFINITE_SCORE;
+
+bool consoleMode() { return !uciMode && !xboardMode; }
+
+double elapsedSearchMicros() { return searchTimer.elapsedMicros() - searchStartTime; }
+
+int searchFullWindow(int depth, int alpha, int beta) {
+  const int score = -alphaBeta(depth - 1, -beta, -alpha, false, 0);
+  return stopSearch ? STOPPED_SCORE : score;
+}
+
+// Once the best move has held for two iterations the others only have to
+// prove they are no better; one that is gets the full window.
+int searchScout(Move move, int depth, int alpha, int beta) {
+  const int scout = -alphaBeta(depth - 1, -alpha - 1, -alpha, false, 0);
+  if (stopSearch) return STOPPED_SCORE;
+  if (scout <= alpha) return scout;
+  rootStableIterations = 0;
+  printFailHigh(move, scout);
+  const int score = searchFullWindow(depth, alpha, beta);
+  return score == STOPPED_SCORE ? scout : score;
+}
+
+void bringToFront(uint32_t index) {
+  const Move best = rootMoves[index];
+  for (uint32_t i = index; i > 0; --i) rootMoves[i] = rootMoves[i - 1];
+  rootMoves[0] = best;
+}
+
+// UCI forbids bestmove before stop or ponderhit in an infinite or ponder
+// search, however early the search itself is done.
+void holdUntilReleased() {
+  if (!uciMode) return;
+  while (!stopSearch && (analyzeMode || pondering)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool shouldStopAfterIteration(int score) {
+  if (analyzeMode || pondering) return false;
+  if (timeSpent > timeToThink && nodeLimit == 0) return true;
+  if (std::abs(score) > MATE_BOUND && !stopSearch) return true;
+  return rootMoveCount == 1 && iterationDepth >= SINGLE_MOVE_MAX_DEPTH;
+}
+
+void applyResignation(int score) {
+  if (score < -RESIGN_SCORE)
+    ++resignCount;
+  else
+    resignCount = 0;
+  // UCI has no resign; with no legal move the report states the result instead
+  if (analyzeMode || uciMode || discardResult || rootMoveCount == 0) return;
+  const bool lostForSure = !stopSearch && score < -MATE_BOUND;
+  if (lostForSure || (score < -RESIGN_SCORE && resignCount >= RESIGN_SEARCHES)) writeLine("resign");
+}
+
+}  // namespace
+
+void prepareSearch() {
+  computeTimeToThink();
+  searchTimer.start();
+  searchStartTime = searchTimer.elapsedMicros();
+  resetSearchRecords();
+  if (consoleMode()) printSearchHeader();
+}
+
+int searchRoot(int depth, int alpha, int beta) {
+  const bool inCheck = sideToMoveInCheck();
+  saveScores();
+  if (rootMoveCount == 0) {
+    buildRootMoves(inCheck);
+    if (rootMoveCount == 0) {
+      ++rootStableIterations;
+      pv[0].length = 0;
+      return inCheck ? -MATE_SCORE : DRAW_SCORE;
+    }
+  }
+
+  bool cutoff = false;
+  Move cutMove = NO_MOVE;
+  uint64_t prevNodes = 0;
+  for (rootMoveIndex = 0; rootMoveIndex < rootMoveCount && !stopSearch; ++rootMoveIndex) {
+    const Move move = rootMoves[rootMoveIndex];
+    makeMove(move);
+    updateScoresForMove(move);
+    const uint64_t startNodes = nodes;
+    if (uciMode && iterationDepth >= CURRENT_MOVE_MIN_DEPTH) printCurrentMove();
+
+    int score;
+    if (isRepetition()) {
+      pv[1].length = 0;
+      score = DRAW_SCORE;
+    } else if (rootMoveIndex == 0 || rootStableIterations < ROOT_STABLE_FOR_SCOUT) {
+      score = searchFullWindow(depth, alpha, beta);
+    } else {
+      score = searchScout(move, depth, alpha, beta);
+    }
+    const uint64_t nodesUsed = nodes - startNodes;
+
+    if (score >= beta) {
+      unmakeMove(move);
+      cutoff = true;
+      cutMove = move;
+      break;
+    }
+    if (score > alpha) {
+      if (rootMoveIndex != 0) rootStableIterations = 0;
+      updatePv(move);
+      unmakeMove(move);
+      if (depth >= ROOT_LIVE_PV_DEPTH && score != STOPPED_SCORE && !stopSearch) printPvLine(score);
+      alpha = score;
+      if (rootMoveIndex != 0) bringToFront(rootMoveIndex);
+    } else {
+      // a move that needed more work than the one before it climbs a place
+      if (rootMoveIndex >= ROOT_CLIMB_MIN_INDEX && nodesUsed > prevNodes && depth >= ROOT_CLIMB_MIN_DEPTH)
+        std::swap(rootMoves[rootMoveIndex], rootMoves[rootMoveIndex - 1]);
+      unmakeMove(move);
+    }
+    prevNodes = nodesUsed;
+  }
+
+  ++rootStableIterations;
+  // an iteration cut before its first move finished has no line to show
+  if (depth < ROOT_LIVE_PV_DEPTH && rootMoveCount > 0 && alpha != STOPPED_SCORE) printPvLine(alpha);
+  if (cutoff) {
+    updateKillersAndHistory(cutMove, depth, int(rootMoveIndex));
+    return beta;
+  }
+  return alpha;
+}
+
+void printFailHigh(Move move, int score) {
+  unmakeMove(move);
+  const PvLine saved = pv[0];
+  pv[0].length = 1;
+  pv[0].moves[0] = move;
+  printPvLine(score);
+  pv[0] = saved;
+  makeMove(move);
+  updateScoresForMove(move);
+}
+
+void iterativeDeepening() {
+  // 1. the thread keeps engineBusy raised until its last step
+  engineBusy = true;
+  prepareSearch();
+
+  // 2. the root list exists before anyone looks at the stop flag, so that a
+  // search stopped at once still has a legal move to give
+  iterationDepth = 2;
+  rootMoveCount = 0;
+  rootStableIterations = 0;
+  saveScores();
+  buildRootMoves(sideToMoveInCheck());
+
+  // 3. iterations
+  int score = DRAW_SCORE;
+  int previousScore = DRAW_SCORE;
+  bool decided = false;
+  if (stopSearch) timeSpent = elapsedSearchMicros();
+  while (!stopSearch) {
+    score = searchRoot(int(iterationDepth), -INFINITE_SCORE, INFINITE_SCORE);
+    if (stopSearch && score == STOPPED_SCORE) score = previousScore;
+    timeSpent = elapsedSearchMicros();
+    if (shouldStopAfterIteration(score)) {
+      decided = true;
+      break;
+    }
+    const int lastDepth = depthLimit < MAX_ITERATION_DEPTH ? depthLimit : MAX_ITERATION_DEPTH;
+    if (int(iterationDepth) >= lastDepth) break;
+    ++iterationDepth;
+    if (stopSearch) break;
+    previousScore = score;
+  }
+  holdUntilReleased();
+
+  // 4. a ponder search that ran into its exact time ends its pondering
+  if (!decided && pondering && timeExact) {
+    pondering = false;
+    timeExact = false;
+  }
+
+  // 5. to 8.
+  applyResignation(score);
+  totalTime += timeSpent;
+  totalNodes += nodes;
+  searchTimer.stop();
+  if (!analyzeMode || uciMode) reportSearchResult();
+  if (!xboardMode) analyzeMode = false;
+  engineBusy = false;
+}

@@ -1,0 +1,194 @@
+// FEN reading and writing: what is accepted and how it reads back, what is
+// refused (leaving the previous position untouched), and a fuzz run.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "board/perft.h"
+#include "board/rules_helpers.h"
+#include "search/records.h"
+#include "textout.h"
+
+using namespace rules;
+
+namespace {
+
+const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+struct AcceptCase {
+  const char* fen;
+  const char* printed;  // what fen then writes
+  int epFile;
+};
+
+}  // namespace
+
+TEST(Fen, AcceptedTextsReadBackAsWritten) {
+  const AcceptCase cases[] = {
+      {START, START, 0},
+      {"rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3",
+       "rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", 5},
+      {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3",
+       "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", 0},
+      {"4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KkQqKK - 0 1", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 0},
+      {"4k3/8/8/8/8/8/8/4K3 w - -", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 37 80", "4k3/8/8/8/8/8/8/4K3 w - - 37 1", 0},
+      {"rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 12 3",
+       "rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq - 12 1", 5},
+      {"4k3/8/8/8/8/8/8/4K3 x - - 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0},
+      // a slash sends the file back to a on the same rank, overwriting it
+      {"4k3/8/8/8/8/8/8/RNB/4K3 w - - 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0},
+      // a text that ends after the castling field's space: no en passant, clock 0
+      {"4k3/8/8/8/8/8/8/4K3 w - ", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0},
+      {"4k3/8/8/8/8/1PPPPPPP/PPPPPPPP/4K3 w - - 0 1", "4k3/8/8/8/8/1PPPPPPP/PPPPPPPP/4K3 w - - 0 1", 0},
+  };
+  for (const AcceptCase& c : cases) {
+    SCOPED_TRACE(c.fen);
+    ASSERT_TRUE(setPosition(c.fen));
+    EXPECT_EQ(fenString(), c.printed);
+    EXPECT_EQ(currentRecord().epFile, c.epFile);
+    EXPECT_TRUE(positionIsConsistent());
+  }
+}
+
+TEST(Fen, PrintFenWritesOneLine) {
+  setFen(START);
+  startCapture();
+  printFen();
+  EXPECT_EQ(stopCapture(), std::vector<std::string>{START});
+}
+
+TEST(Fen, RejectedTextsLeaveThePreviousPosition) {
+  const char* const cases[] = {
+      "",
+      "4k3/8",
+      "4k3/8/8/8/8/8/8/4K3",   // ends after the placement
+      "4k3/8/8/8/8/8/8/4K3 w",  // no castling field
+      "4k3/8/8/8/8/8/8/4K3 w KQ",
+      "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",
+      "4k3/8/8/8/8/8/8/p3K3 w - - 0 1",
+      "4k3/9/8/8/8/8/8/4K3 w - - 0 1",
+      "4k3/0/8/8/8/8/8/4K3 w - - 0 1",
+      "4k3/8/8/8/8/8/8/4K2X w - - 0 1",
+      "4k3/8/8/8/8/8/8/4K3 w KX - 0 1",
+      // kings and piece counts
+      "8/8/8/8/8/8/8/4K3 w - - 0 1",
+      "4k3/8/8/8/8/8/8/3KK3 w - - 0 1",
+      "4k3/8/8/8/8/PPPPPPPP/PPPPPPPP/4K3 w - - 0 1",
+      // the side not to move is in check
+      "4k3/8/8/8/8/8/8/4RK2 w - - 0 1",
+      "4k3/8/8/8/8/3n4/8/4K3 b - - 0 1",
+  };
+  setFen("r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 4 1");
+  Snapshot before = Snapshot::take();
+  std::string printed = fenString();
+  for (const char* fen : cases) {
+    SCOPED_TRACE(fen);
+    EXPECT_FALSE(setPosition(fen));
+    EXPECT_EQ(Snapshot::take().differenceFrom(before), "");
+    EXPECT_EQ(fenString(), printed);
+  }
+}
+
+TEST(Fen, EnPassantFieldCountsOnlyWhenACaptureIsPossible) {
+  const std::pair<const char*, int> cases[] = {
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", 4},
+      {"4k3/8/8/pP6/8/8/8/4K3 w - a6 0 1", 1},
+      {"4k3/8/8/6Pp/8/8/8/4K3 w - h6 0 1", 8},
+      {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", 4},
+      {"4k3/8/8/3P4/8/8/8/4K3 w - e6 0 1", 0},   // no pawn made the double step
+      {"4k3/8/8/p6P/8/8/8/4K3 w - a6 0 1", 0},   // h5 is not beside a5
+      {"4k3/3p4/8/3pP3/8/8/8/4K3 w - d6 0 1", 0},  // d7 occupied: no double step
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d3 0 1", 0},   // rank for the other side
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d9 0 1", 0},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - z6 0 1", 0},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d", 0},
+  };
+  for (const auto& [fen, epFile] : cases) {
+    SCOPED_TRACE(fen);
+    ASSERT_TRUE(setPosition(fen));
+    EXPECT_EQ(currentRecord().epFile, epFile);
+    EXPECT_EQ(reversibleCount, 0);
+    EXPECT_TRUE(positionIsConsistent());
+  }
+}
+
+TEST(Fen, PhantomEnPassantIsNotGenerated) {
+  setFen("4k3/8/8/3P4/8/8/8/4K3 w - e6 0 1");
+  EXPECT_EQ(perftCount(1), 6u);
+  EXPECT_EQ(fenString(), "4k3/8/8/3P4/8/8/8/4K3 w - - 0 1");
+}
+
+TEST(Fen, SetPositionResetsClocksAndKey) {
+  setFen(START);
+  gamePly = 7;
+  setFen("4k3/8/8/8/8/8/8/4K3 b - - 9 30");
+  EXPECT_EQ(gamePly, 0);
+  EXPECT_EQ(wtm, BLACK);
+  EXPECT_EQ(reversibleCount, 9);
+  EXPECT_EQ(hashKey, computeHashKey());
+  EXPECT_EQ(kingSquare(WHITE), E1);
+  EXPECT_EQ(kingSquare(BLACK), E8);
+}
+
+TEST(Fen, RebuiltListsAreSortedByValueThenSquare) {
+  setFen(START);
+  std::vector<std::string> squares;
+  const PieceList& list = pieceList[WHITE];
+  for (int s = list.head(); s != 0; s = list.next[s]) squares.push_back(squareText(list.square[s]));
+  const std::vector<std::string> expected = {"e1", "d1", "h1", "a1", "f1", "c1", "g1", "b1",
+                                             "h2", "g2", "f2", "e2", "d2", "c2", "b2", "a2"};
+  EXPECT_EQ(squares, expected);
+  EXPECT_EQ(kingRef[WHITE].index, 5);
+}
+
+// Mutated FENs, random bytes and long texts: never a crash, never a read out
+// of bounds (the sanitizer build runs this too), and a refused text leaves
+// the position as it was while an accepted one is fit to search.
+TEST(Fen, FuzzedTextsNeverCorruptThePosition) {
+  const std::string seeds[] = {
+      START,
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+      "4k3/8/8/3pP3/8/8/8/4K3 w - d6 65535 1",
+  };
+  const std::string alphabet = "kqrbnpKQRBNP12345678/ -wbKQkqabcdefgh0369\t\n";
+  std::mt19937 rng(20240601);
+  auto pick = [&](size_t n) { return size_t(rng() % n); };
+  int accepted = 0;
+  for (int round = 0; round < 20000; round++) {
+    std::string text = seeds[pick(std::size(seeds))];
+    int kind = int(pick(6));
+    int edits = 1 + int(pick(4));
+    for (int e = 0; e < edits && kind < 4; e++) {
+      size_t at = text.empty() ? 0 : pick(text.size());
+      char c = pick(4) == 0 ? char(rng()) : alphabet[pick(alphabet.size())];
+      if (kind == 0 && !text.empty()) text[at] = c;
+      if (kind == 1) text.insert(text.begin() + at, c);
+      if (kind == 2 && !text.empty()) text.erase(at, 1);
+      if (kind == 3) text.resize(at);
+    }
+    if (kind == 4) {
+      text.assign(pick(64), '\0');
+      for (char& c : text) c = char(rng());
+    }
+    if (kind == 5) text = std::string(1000 + pick(5000), alphabet[pick(alphabet.size())]) + text;
+
+    setFen(seeds[round % std::size(seeds)]);
+    Snapshot before = Snapshot::take();
+    if (!setPosition(text)) {
+      ASSERT_EQ(Snapshot::take().differenceFrom(before), "") << text;
+      continue;
+    }
+    accepted++;
+    ASSERT_TRUE(positionIsConsistent()) << text;
+    perftCount(2);
+    ASSERT_TRUE(positionIsConsistent()) << text;
+    std::string printed = fenString();
+    ASSERT_TRUE(setPosition(printed)) << text;
+    ASSERT_EQ(fenString(), printed);
+  }
+  EXPECT_GT(accepted, 1000);
+}

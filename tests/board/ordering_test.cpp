@@ -1,0 +1,121 @@
+// Ordering scores: the bands of the capture and main-search passes, killers,
+// history ranking and the stable bubble sort.
+#include <gtest/gtest.h>
+
+#include "board/ordering.h"
+#include "board/rules_helpers.h"
+#include "search/records.h"
+
+using namespace rules;
+
+namespace {
+
+int scoreIn(const Move* list, int n, const std::string& text) {
+  for (int i = 0; i < n; i++) {
+    if (coordinates(list[i]) == text) return moveScore(list[i]);
+  }
+  ADD_FAILURE() << text << " not generated";
+  return -1;
+}
+
+int mainScore(const std::string& text, Move best = NO_MOVE) {
+  Move list[MAX_MOVES];
+  int n = generateMoves(list, GEN_SCORED, best);
+  return scoreIn(list, n, text);
+}
+
+int captureScore(const std::string& text) {
+  Move list[MAX_MOVES];
+  int n = generateCaptures(list);
+  return scoreIn(list, n, text);
+}
+
+}  // namespace
+
+TEST(OrderingScores, CapturesAndPromotions) {
+  struct Case {
+    const char* fen;
+    const char* move;
+    int captureScore;  // -1: not a move of the capture generator
+    int mainScore;
+  };
+  const Case cases[] = {
+      {"4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1", "e4d5", 203, 203},  // pawn takes queen
+      {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8q", 237, 237},
+      {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8n", -1, 212},
+      {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8r", -1, 218},
+      {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8b", -1, 212},
+      {"4k3/8/8/3r4/8/8/3R4/4K3 w - - 0 1", "d2d5", 200, 201},  // rook takes a free rook
+      {"4k3/2p5/3p4/8/8/8/3Q4/4K3 w - - 0 1", "d2d6", 0, 55},   // queen lost for a pawn
+      {"4k3/8/2p5/3n4/4P3/8/8/4K3 w - - 0 1", "e4d5", 201, 201},  // pawn takes a defended knight
+      {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", 200, 200},   // queen takes a free pawn
+  };
+  resetSearchRecords();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " " + c.move);
+    setFen(c.fen);
+    if (c.captureScore >= 0) EXPECT_EQ(captureScore(c.move), c.captureScore);
+    EXPECT_EQ(mainScore(c.move), c.mainScore);
+  }
+}
+
+TEST(OrderingScores, ACaptureOfTheKing) {
+  // after an illegal move Black could take the king: that capture is first
+  // for the quiescence order and last for the main search
+  setFen("4r1k1/8/8/8/8/8/4B3/4K3 w - - 0 1");
+  Move illegal = findMove("e2d3");
+  saveScores();
+  makeMove(illegal);
+  Move list[MAX_MOVES];
+  int n = generateMoves(list, GEN_UNSCORED, NO_MOVE);
+  int kingCapture = -1;
+  for (int i = 0; i < n; i++) {
+    if (moveTo(list[i]) == E1) kingCapture = i;
+  }
+  ASSERT_GE(kingCapture, 0);
+  scoreCaptures(list, n);
+  EXPECT_EQ(moveScore(list[kingCapture]), 255);
+  for (int i = kingCapture + 1; i < n; i++) EXPECT_EQ(moveScore(list[i]), 0);
+  resetSearchRecords();
+  scoreMoves(list, n, NO_MOVE);
+  EXPECT_EQ(moveScore(list[kingCapture]), 0);
+  unmakeMove(illegal);
+}
+
+TEST(OrderingScores, HashMoveKillersAndHistory) {
+  setFen("4k3/8/8/8/8/8/8/RN2K3 w - - 0 1");
+  resetSearchRecords();
+  // no history: half the piece-square gain plus 96 (knight b1 -28, c3 22)
+  EXPECT_EQ(mainScore("b1c3"), (22 - -28) / 2 + 96);
+  EXPECT_EQ(mainScore("b1c3", findMove("b1c3")), 255);
+
+  Move killer = findMove("b1c3");
+  killers[ply][0] = killer;
+  killers[ply][1] = findMove("a1a5");
+  history[WHITE][KNIGHT - 1][C3] = 1000000;
+  EXPECT_EQ(mainScore("b1c3"), 199);
+  EXPECT_EQ(mainScore("a1a5"), 198);
+
+  // history above 3 ranks quiet moves from 128 to 191
+  resetSearchRecords();
+  history[WHITE][ROOK - 1][A5] = 110;
+  history[WHITE][ROOK - 1][A6] = 10;
+  history[WHITE][ROOK - 1][A7] = 3;
+  EXPECT_EQ(mainScore("a1a5"), 110 * 64 / 111 + 128);
+  EXPECT_EQ(mainScore("a1a6"), 10 * 64 / 111 + 128);
+  EXPECT_EQ(mainScore("a1a7"), (4 - -1) / 2 + 96);
+  resetSearchRecords();
+}
+
+TEST(OrderingScores, SortIsStableAndDescending) {
+  Move list[4] = {withScore(encodeMove(1, 1, 0), 5), withScore(encodeMove(2, 1, 0), 9),
+                  withScore(encodeMove(3, 1, 0), 9), withScore(encodeMove(4, 1, 0), 1)};
+  sortByScore(list, 4);
+  EXPECT_EQ(moveTo(list[0]), 2);
+  EXPECT_EQ(moveTo(list[1]), 3);
+  EXPECT_EQ(moveTo(list[2]), 1);
+  EXPECT_EQ(moveTo(list[3]), 4);
+  sortByScore(list, 0);
+  sortByScore(list, 1);
+  EXPECT_EQ(moveTo(list[0]), 2);
+}

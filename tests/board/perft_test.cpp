@@ -1,0 +1,140 @@
+// Perft against published counts: a suite file of shallow runs, the deep
+// runs of the six usual positions, and the perft command's output.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "board/notation.h"
+#include "board/perft.h"
+#include "board/rules_helpers.h"
+#include "frontend/flags.h"
+#include "search/records.h"
+#include "textout.h"
+#include "timectl/timecontrol.h"
+
+using namespace rules;
+
+namespace {
+
+struct SuiteLine {
+  std::string fen;
+  std::vector<std::pair<int, uint64_t>> counts;
+};
+
+std::vector<SuiteLine> readSuite() {
+  std::ifstream in(std::string(TARVIK_SOURCE_DIR) + "/tests/board/perft_suite.epd");
+  std::vector<SuiteLine> suite;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    SuiteLine entry;
+    std::getline(fields, entry.fen, ';');
+    std::string field;
+    while (std::getline(fields, field, ';')) {
+      int depth = 0;
+      unsigned long long count = 0;
+      if (std::sscanf(field.c_str(), " D%d %llu", &depth, &count) == 2) entry.counts.push_back({depth, count});
+    }
+    suite.push_back(entry);
+  }
+  return suite;
+}
+
+void expectPerft(const std::string& fen, int depth, uint64_t expected) {
+  SCOPED_TRACE(fen + " depth " + std::to_string(depth));
+  setFen(fen);
+  Snapshot before = Snapshot::take();
+  EXPECT_EQ(perftCount(depth), expected);
+  EXPECT_EQ(Snapshot::take().differenceFrom(before), "");
+}
+
+}  // namespace
+
+TEST(Perft, SuiteCounts) {
+  std::vector<SuiteLine> suite = readSuite();
+  ASSERT_GE(suite.size(), 20u);
+  for (const SuiteLine& entry : suite) {
+    ASSERT_FALSE(entry.counts.empty()) << entry.fen;
+    for (const auto& [depth, count] : entry.counts) expectPerft(entry.fen, depth, count);
+  }
+}
+
+TEST(Perft, DepthZeroOrLessCountsNothing) {
+  setFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  EXPECT_EQ(perftCount(0), 0u);
+  EXPECT_EQ(perftCount(-3), 0u);
+}
+
+TEST(PerftCommand, PrintsCountTimeAndRate) {
+  setFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  depthLimit = 7;
+  startCapture();
+  perftCommand(" 3");
+  std::vector<std::string> lines = stopCapture();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1], "nodes = 8902");
+  EXPECT_EQ(lines[2].rfind("dt = ", 0), 0u);
+  EXPECT_EQ(lines[3].rfind("Mnps = ", 0), 0u);
+  EXPECT_EQ(lines[4], "");
+  EXPECT_EQ(depthLimit, 100);
+
+  for (const char* rest : {"", " 0", " x"}) {
+    startCapture();
+    perftCommand(rest);
+    lines = stopCapture();
+    ASSERT_EQ(lines.size(), 5u) << rest;
+    EXPECT_EQ(lines[1], "nodes = 0");
+  }
+}
+
+TEST(PerftCommand, RefusesADepthPastThePlyStack) {
+  setFen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+  Snapshot before = Snapshot::take();
+  startCapture();
+  perftCommand(" 101");
+  std::vector<std::string> lines = stopCapture();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("101"), std::string::npos);
+  EXPECT_EQ(Snapshot::take().differenceFrom(before), "");
+  startCapture();
+  perftCommand(" 2");
+  lines = stopCapture();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1], "nodes = 25");
+}
+
+TEST(PerftCommand, SilentWhileASearchRuns) {
+  engineBusy.store(true);
+  startCapture();
+  perftCommand(" 2");
+  std::vector<std::string> lines = stopCapture();
+  engineBusy.store(false);
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST(PerftCommand, BetweenGameMovesChangesNothing) {
+  setFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  startCapture();
+  ASSERT_TRUE(playMove("e2e4"));
+  Snapshot before = Snapshot::take();
+  perftCommand(" 3");
+  EXPECT_EQ(Snapshot::take().differenceFrom(before), "");
+  ASSERT_TRUE(playMove("e7e5"));
+  std::vector<std::string> lines = stopCapture();
+  for (const std::string& line : lines) EXPECT_EQ(line.find("telluser"), std::string::npos) << line;
+}
+
+TEST(DeepPerft, PublishedCounts) {
+  const std::tuple<const char*, int, uint64_t> cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 6, 119060324},
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5, 193690690},
+      {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 6, 11030083},
+      {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 5, 15833292},
+      {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 5, 89941194},
+      {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 5, 164075551},
+  };
+  for (const auto& [fen, depth, count] : cases) expectPerft(fen, depth, count);
+}

@@ -1,0 +1,66 @@
+// In-process front-end tests: a clean engine for each test, lines handled as
+// the loop handles them, and the printed lines captured.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <initializer_list>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/fen.h"
+#include "frontend/console.h"
+#include "frontend/flags.h"
+#include "frontend/searchthread.h"
+#include "lines.h"
+#include "textout.h"
+#include "timectl/timecontrol.h"
+
+inline void resetFrontEnd() {
+  stopAndJoin();
+  xboardMode = false;
+  uciMode = false;
+  analyzeMode = false;
+  pondering = false;
+  forceMode = false;
+  quitRequested = false;
+  discardResult = false;
+  setTimeDefaults();
+  resetEngine();
+  realFormat = RealFormat::General;
+}
+
+class FrontEnd : public ::testing::Test {
+ protected:
+  void SetUp() override { resetFrontEnd(); }
+  void TearDown() override {
+    stopCapture();
+    resetFrontEnd();
+  }
+};
+
+// the lines the engine printed while it handled these
+inline std::vector<std::string> handle(std::initializer_list<std::string> lines) {
+  startCapture();
+  for (const std::string& line : lines) {
+    joinFinishedSearch();
+    handleLine(line);
+  }
+  return stopCapture();
+}
+
+// waits for the running search to end by itself, then joins it
+inline bool waitUntilIdle(double seconds = 60.0) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (engineBusy && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  if (engineBusy) return false;
+  joinFinishedSearch();
+  return true;
+}
+
+inline const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+inline const char* const AFTER_E4_FEN = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";

@@ -1,0 +1,154 @@
+#!/bin/bash
+# Plays one xboard match between two engines on a private Xvfb display and
+# waits for its games; used by the Match test suites and by tools/match.sh.
+#
+#   run_match.sh --dir DIR --first CMD [--first-uci] --second CMD [--second-uci]
+#                [--games N] [--tc MIN[:SEC]] [--inc SEC] [--mps MOVES]
+#                [--ponder] [--openings PGN] [--deadline SEC]
+#
+# Leaves in DIR: games.pgn (the saved games), xboard.debug (all traffic),
+# xboard.out, first/polyglot.log or second/polyglot.log for a UCI engine, and
+# for each engine NAME.status (one line per exit: "exit N" or "signal N", then
+# "cleanup" once the match is over) and NAME.stderr. Exit status: 0 when every game ended, 1 on a deadline or a
+# failed start, 2 when xboard or Xvfb is not installed.
+#
+# Each engine runs under "run_match.sh --wrap NAME DIR CMD...", which records
+# how the engine ended, so that a crash is told apart from a loss on time. An
+# engine command that starts with --no-colours gets its input without the
+# white and black commands.
+
+set -u
+export PATH="$PATH:/usr/games"
+
+if [ "${1:-}" = "--wrap" ]; then
+  name=$2 dir=$3
+  shift 3
+  # signals from the front end (SIGINT to interrupt, SIGTERM after quit) go
+  # on to the engine, which keeps this shell's standard input
+  if [ "$1" = --no-colours ]; then
+    # the obsolete white/black commands crash some engines (fairymax 5.0b)
+    shift
+    grep --line-buffered -vxE 'white|black' <&0 | "$@" 2>>"$dir/$name.stderr" &
+  else
+    "$@" <&0 2>>"$dir/$name.stderr" &
+  fi
+  child=$!
+  trap 'kill -INT $child 2>/dev/null' INT
+  trap 'echo "SIGTERM from the front end" >>"$dir/$name.status"; kill -TERM $child 2>/dev/null' TERM
+  while true; do
+    wait $child
+    rc=$?
+    kill -0 $child 2>/dev/null || break
+  done
+  if [ $rc -gt 128 ]; then echo "signal $((rc - 128))"; else echo "exit $rc"; fi >>"$dir/$name.status"
+  exit $rc
+fi
+
+dir="" first="" second="" firstUci=0 secondUci=0 games=2 tc="0:05" inc="0.1" mps=0
+ponder=false openings="" deadline=600
+while [ $# -gt 0 ]; do
+  case $1 in
+    --dir) dir=$2; shift ;;
+    --first) first=$2; shift ;;
+    --second) second=$2; shift ;;
+    --first-uci) firstUci=1 ;;
+    --second-uci) secondUci=1 ;;
+    --games) games=$2; shift ;;
+    --tc) tc=$2; shift ;;
+    --inc) inc=$2; shift ;;
+    --mps) mps=$2; shift ;;
+    --ponder) ponder=true ;;
+    --openings) openings=$2; shift ;;
+    --deadline) deadline=$2; shift ;;
+    *) echo "run_match.sh: unknown option $1" >&2; exit 1 ;;
+  esac
+  shift
+done
+if [ -z "$dir" ] || [ -z "$first" ] || [ -z "$second" ]; then
+  echo "run_match.sh: --dir, --first and --second are needed" >&2
+  exit 1
+fi
+for tool in xboard Xvfb; do
+  command -v $tool >/dev/null || { echo "run_match.sh: $tool is not installed" >&2; exit 2; }
+done
+if [ $firstUci = 1 ] || [ $secondUci = 1 ]; then
+  command -v polyglot >/dev/null || { echo "run_match.sh: polyglot is not installed" >&2; exit 2; }
+fi
+
+mkdir -p "$dir/home"
+dir=$(cd "$dir" && pwd)
+self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
+xvfbPid="" xboardPid=""
+
+# Xvfb and xboard each lead a process group of their own (setsid), so that
+# one kill ends the front end together with every engine and adapter it
+# started; the trap runs on every way out, a failed test and a timeout too.
+cleanup() {
+  trap - EXIT INT TERM HUP
+  echo "cleanup" >>"$dir/first.status"
+  echo "cleanup" >>"$dir/second.status"
+  for pid in $xboardPid $xvfbPid; do
+    kill -TERM -- "-$pid" 2>/dev/null
+  done
+  sleep 0.5
+  for pid in $xboardPid $xvfbPid; do
+    kill -KILL -- "-$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# Xvfb picks a free display itself and writes its number to fd 3
+setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" \
+  >"$dir/xvfb.log" 2>&1 </dev/null &
+xvfbPid=$!
+display=""
+for _ in $(seq 100); do
+  display=$(sed -n 1p "$dir/display" 2>/dev/null)
+  [ -n "$display" ] && break
+  sleep 0.2
+done
+if [ -z "$display" ]; then
+  echo "run_match.sh: Xvfb did not start (see $dir/xvfb.log)" >&2
+  exit 1
+fi
+
+mkdir -p "$dir/first" "$dir/second"
+args=(-matchMode true -matchGames "$games" -matchPause 1000 -tc "$tc"
+  -ponderNextMove "$ponder" -autoCallFlag true -testLegality true
+  -popupExitMessage false -popupMoveErrors false -soundProgram true
+  -saveGameFile "$dir/games.pgn" -debugMode true -nameOfDebugFile "$dir/xboard.debug"
+  -adapterCommand 'polyglot -noini -log true -lf "%fd/polyglot.log" -ec "%fcp" -ed "%fd"'
+  -fcp "$self --wrap first $dir $first" -fd "$dir/first"
+  -scp "$self --wrap second $dir $second" -sd "$dir/second")
+# a number of moves per session means a classical clock, else an increment
+if [ "$mps" = 0 ]; then args+=(-inc "$inc"); else args+=(-mps "$mps"); fi
+if [ $firstUci = 1 ]; then args+=(-fUCI); fi
+if [ $secondUci = 1 ]; then args+=(-sUCI); fi
+if [ -n "$openings" ]; then args+=(-loadGameFile "$openings" -loadGameIndex -2); fi
+
+(cd "$dir" && HOME="$dir/home" DISPLAY=":$display" exec setsid xboard "${args[@]}" \
+  >"$dir/xboard.out" 2>&1 </dev/null) &
+xboardPid=$!
+
+# xboard ends by itself once the match is over; a game file with every
+# result is enough as well, in case it waits for something after the match
+finishedGames() {
+  local n
+  n=$(grep -cE '^\[Result "(1-0|0-1|1/2-1/2)"\]' "$dir/games.pgn" 2>/dev/null)
+  echo "${n:-0}"
+}
+start=$SECONDS
+while kill -0 "$xboardPid" 2>/dev/null; do
+  if [ "$(finishedGames)" -ge "$games" ]; then
+    sleep 2
+    break
+  fi
+  if [ $((SECONDS - start)) -ge "$deadline" ]; then
+    echo "run_match.sh: deadline of $deadline s reached" >&2
+    exit 1
+  fi
+  sleep 0.5
+done
+[ "$(finishedGames)" -ge "$games" ]

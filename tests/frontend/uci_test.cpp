@@ -1,0 +1,266 @@
+// UCI commands: identification, the Hash option, position with its move
+// list, the go parameters, and searches that run until stop or ponderhit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "board/position.h"
+#include "frontend/uci.h"
+#include "frontend_fixture.h"
+#include "hash/transtable.h"
+
+namespace {
+constexpr double MS = 1000.0;
+const double INF = std::numeric_limits<double>::infinity();
+
+class Uci : public FrontEnd {
+ protected:
+  void SetUp() override {
+    FrontEnd::SetUp();
+    uciMode = true;
+  }
+};
+}  // namespace
+
+TEST_F(Uci, IdentifiesItself) {
+  uciMode = false;
+  xboardMode = true;
+  EXPECT_EQ(handle({"uci"}), (std::vector<std::string>{"id name Tarvik v.075", "id author Quen Talbor",
+                                                        "option name Hash type spin default 64 min 0 max 2048",
+                                                        "uciok"}));
+  EXPECT_TRUE(uciMode);
+  EXPECT_TRUE(xboardMode);
+  EXPECT_EQ(handle({"isready"}), (std::vector<std::string>{"readyok"}));
+}
+
+TEST_F(Uci, HashOption) {
+  struct Case {
+    const char* line;
+    uint32_t bucketsAfter;
+    const char* message;  // prefix of the one line printed, or none
+  };
+  const Case cases[] = {
+      {"setoption name Hash value 1", 16384, nullptr},
+      {"setoption name hash value 0", 1, nullptr},
+      {"setoption name HASH value 1", 1, "info string unknown option 'HASH'"},
+      {"setoption name Hash 1", 1, "info string unknown option 'Hash 1'"},
+      {"setoption name Hash value", 1, "info string setoption name Hash needs a value"},
+      {"setoption name Hash value -1", 1, "info string hash size -1 MB refused"},
+      {"setoption name Hash value 51540", 1, "info string hash size 51540 MB refused"},
+      {"setoption name Clear Hash", 1, "info string unknown option 'Clear Hash'"},
+      {"setoption", 1, "info string setoption needs the form"},
+      {"setoption name Hash value 64", 1u << 20, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::vector<std::string> lines = handle({c.line});
+    if (c.message) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_TRUE(startsWith(lines[0], c.message)) << lines[0];
+    } else {
+      EXPECT_TRUE(lines.empty());
+    }
+    EXPECT_EQ(transTable.bucketCount, c.bucketsAfter);
+  }
+}
+
+TEST_F(Uci, PositionAndItsMoveList) {
+  struct Case {
+    const char* line;
+    const char* fen;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"position startpos moves e2e4 e7e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", nullptr},
+      {"position startpos moves e2e4 e2e4 e7e5", AFTER_E4_FEN,
+       "info string illegal move 'e2e4' in position: stopped after 1 moves"},
+      {"position startpos moves", START_FEN, nullptr},
+      {"position startpos", START_FEN, nullptr},
+      {"position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1 moves e2e4 e8d7", "8/3k4/8/8/4P3/8/8/4K3 w - - 1 2", nullptr},
+      {"position fen", START_FEN, "Illegal position"},
+      {"position fen 4k3/8/8/8 w - - 0 1 moves e2e4", START_FEN, "Illegal position"},
+      {"position foo moves d2d4", "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq - 0 1",
+       "info string position needs startpos or fen, not 'foo'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    handle({"position startpos"});
+    const std::vector<std::string> lines = handle({c.line});
+    if (c.message) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_TRUE(startsWith(lines[0], c.message)) << lines[0];
+    } else {
+      EXPECT_TRUE(lines.empty());
+    }
+    EXPECT_EQ(handle({"fen"}), (std::vector<std::string>{c.fen}));
+  }
+}
+
+TEST_F(Uci, PositionFromFenKeepsTheTable) {
+  handle({"setoption name Hash value 1"});
+  transTable.store(0, 12345, 0, NO_MOVE, 3, 1, 0);
+  handle({"position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"});
+  EXPECT_NE(transTable.usedBytes, 0u);
+  handle({"position startpos"});
+  EXPECT_EQ(transTable.usedBytes, 0u);
+  handle({"setoption name Hash value 64"});
+}
+
+TEST_F(Uci, GoParameters) {
+  struct Case {
+    const char* position;
+    const char* go;
+    int32_t movesPerSession;
+    double baseTime, incrementTime, timeLeft;
+    int32_t nodeLimit, depthLimit;
+    bool analyze, ponder, received;
+  };
+  const char* white = "position startpos";
+  const char* black = "position startpos moves e2e4";
+  const Case cases[] = {
+      {white, "wtime 60000 btime 50000 winc 1000 binc 2000", 0, 60000 * MS, 1000 * MS, 60000 * MS, 0, 100, false,
+       false, true},
+      {black, "wtime 60000 btime 50000 winc 1000 binc 2000", 0, 50000 * MS, 2000 * MS, 50000 * MS, 0, 100, false,
+       false, true},
+      {white, "movetime 5000", 1, 0, 5000 * MS, 0, 0, 100, false, false, false},
+      {white, "depth 8 wtime 1000", 0, 1000 * MS, 0, 1000 * MS, 0, 100, false, false, true},
+      {white, "wtime 1000 depth 8", 0, INF, 0, INF, 0, 8, false, false, true},
+      {white, "nodes 5000", 0, INF, 0, INF, 5000, 100, false, false, false},
+      {white, "infinite wtime 1000", 0, 300000 * MS, 0, 300000 * MS, 0, 100, true, false, false},
+      {white, "searchmoves e2e4 d2d4 movestogo 7", 7, 300000 * MS, 0, 300000 * MS, 0, 100, false, false, false},
+      {white, "ponder btime 100", 0, 300000 * MS, 0, 300000 * MS, 0, 100, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.go);
+    setTimeDefaults();
+    handle({c.position});
+    parseGoParameters(c.go);
+    EXPECT_EQ(movesPerSession, c.movesPerSession);
+    EXPECT_EQ(baseTime, c.baseTime);
+    EXPECT_EQ(incrementTime, c.incrementTime);
+    EXPECT_EQ(timeLeft, c.timeLeft);
+    EXPECT_EQ(nodeLimit, c.nodeLimit);
+    EXPECT_EQ(depthLimit, c.depthLimit);
+    EXPECT_EQ(analyzeMode.load(), c.analyze);
+    EXPECT_EQ(pondering.load(), c.ponder);
+    EXPECT_EQ(timeReceived, c.received);
+  }
+}
+
+TEST_F(Uci, EveryGoStartsFromACleanSlate) {
+  parseGoParameters("movetime 1000 movestogo 3 nodes 500 depth 4 ponder");
+  timeExact = true;
+  parseGoParameters("wtime 60000 btime 60000");
+  EXPECT_EQ(movesPerSession, 0);
+  EXPECT_EQ(incrementTime, 0.0);
+  EXPECT_EQ(nodeLimit, 0);
+  EXPECT_EQ(depthLimit, 100);
+  EXPECT_FALSE(pondering);
+  EXPECT_FALSE(timeExact);
+  computeTimeToThink();
+  EXPECT_LT(timeToThink, 60000 * MS / 10);
+}
+
+TEST_F(Uci, BadGoValuesAreReported) {
+  struct Case {
+    const char* go;
+    int32_t depthLimit;
+    double timeLeft;
+  };
+  const Case cases[] = {{"depth", 100, 300000 * MS},
+                        {"depth -3", 100, 300000 * MS},
+                        {"nodes -5", 100, 300000 * MS},
+                        {"wtime -100", 100, 0.0},
+                        {"wtime", 100, 0.0},
+                        {"movestogo x", 100, 300000 * MS}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.go);
+    setTimeDefaults();
+    startCapture();
+    parseGoParameters(c.go);
+    const std::vector<std::string> lines = stopCapture();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(startsWith(lines[0], "info string go ")) << lines[0];
+    EXPECT_EQ(depthLimit, c.depthLimit);
+    EXPECT_EQ(nodeLimit, 0);
+    EXPECT_EQ(timeLeft, c.timeLeft);
+    EXPECT_EQ(movesPerSession, 0);
+  }
+}
+
+TEST_F(Uci, SearchWithALimitReportsBestmove) {
+  startCapture();
+  handleLine("position startpos moves e2e4");
+  handleLine("go depth 3");
+  ASSERT_TRUE(waitUntilIdle());
+  const std::vector<std::string> lines = stopCapture();
+  EXPECT_EQ(countPrefix(lines, "bestmove "), 1);
+  EXPECT_EQ(countPrefix(lines, "info depth "), 2);
+  EXPECT_EQ(handle({"fen"}), (std::vector<std::string>{AFTER_E4_FEN}));
+}
+
+TEST_F(Uci, InfiniteSearchHoldsItsMoveUntilStop) {
+  startCapture();
+  handleLine("position fen 8/8/8/8/8/8/8/K6k w - - 0 1");
+  handleLine("go infinite");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(engineBusy);
+  handleLine("isready");
+  handleLine("go depth 2");  // refused while busy
+  handleLine("stop");
+  const std::vector<std::string> lines = stopCapture();
+  EXPECT_EQ(countPrefix(lines, "readyok"), 1);
+  ASSERT_EQ(countPrefix(lines, "bestmove "), 1);
+  EXPECT_TRUE(startsWith(lines.back(), "bestmove "));
+  EXPECT_EQ(lines.back().find(" ponder "), std::string::npos);
+  EXPECT_FALSE(engineBusy);
+  EXPECT_FALSE(analyzeMode);
+}
+
+TEST_F(Uci, PonderSearchEndsOnPonderhitOrStop) {
+  for (const char* ending : {"ponderhit", "stop"}) {
+    SCOPED_TRACE(ending);
+    startCapture();
+    handleLine("position startpos moves e2e4");
+    handleLine("go ponder wtime 3000 btime 3000");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(engineBusy);
+    EXPECT_TRUE(pondering);
+    handleLine(ending);
+    ASSERT_TRUE(waitUntilIdle(30.0));
+    EXPECT_EQ(countPrefix(stopCapture(), "bestmove "), 1);
+  }
+}
+
+TEST_F(Uci, ChangesDuringASearchStopItFirst) {
+  struct Case {
+    const char* change;
+    uint32_t buckets;
+    const char* fen;
+  };
+  const Case cases[] = {
+      {"setoption name Hash value 1", 16384, START_FEN},
+      {"position startpos moves d2d4", 16384,
+       "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq - 0 1"},
+      {"setoption name Hash value 64", 1u << 20, START_FEN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    handle({"position startpos", "go infinite"});
+    ASSERT_TRUE(engineBusy);
+    const std::vector<std::string> lines = handle({c.change});
+    EXPECT_EQ(countPrefix(lines, "bestmove "), 1);
+    EXPECT_FALSE(engineBusy);
+    EXPECT_EQ(transTable.bucketCount, c.buckets);
+    EXPECT_EQ(handle({"fen", "isready"}), (std::vector<std::string>{c.fen, "readyok"}));
+  }
+}
+
+TEST_F(Uci, UcinewgameDropsTheRunningSearch) {
+  handle({"position startpos moves e2e4", "go infinite"});
+  ASSERT_TRUE(engineBusy);
+  EXPECT_TRUE(handle({"ucinewgame"}).empty());
+  EXPECT_FALSE(engineBusy);
+  EXPECT_EQ(handle({"fen"}), (std::vector<std::string>{START_FEN}));
+}

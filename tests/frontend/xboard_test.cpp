@@ -1,0 +1,202 @@
+// XBoard commands: time controls, the feature and build lines, the table
+// size, set-up, and what each command does while the engine thinks.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "board/position.h"
+#include "frontend_fixture.h"
+#include "hash/transtable.h"
+
+namespace {
+constexpr double SECOND = 1000000.0;
+constexpr double MINUTE = 60 * SECOND;
+
+struct TimeSettings {
+  int32_t movesPerSession;
+  double baseTime, incrementTime, timeLeft;
+  int32_t nodeLimit, depthLimit;
+};
+
+TimeSettings currentSettings() {
+  return {movesPerSession, baseTime, incrementTime, timeLeft, nodeLimit, depthLimit};
+}
+
+void expectSettings(const TimeSettings& want) {
+  const TimeSettings got = currentSettings();
+  EXPECT_EQ(got.movesPerSession, want.movesPerSession);
+  EXPECT_NEAR(got.baseTime, want.baseTime, 1.0);
+  EXPECT_NEAR(got.incrementTime, want.incrementTime, 1.0);
+  EXPECT_NEAR(got.timeLeft, want.timeLeft, 1.0);
+  EXPECT_EQ(got.nodeLimit, want.nodeLimit);
+  EXPECT_EQ(got.depthLimit, want.depthLimit);
+}
+}  // namespace
+
+TEST_F(FrontEnd, TimeControlCommands) {
+  struct Case {
+    const char* line;
+    TimeSettings after;
+    std::vector<std::string> output;
+  };
+  const TimeSettings start = {0, 5 * MINUTE, 0, 5 * MINUTE, 0, 100};
+  const Case cases[] = {
+      {"level 40 5 0", {40, 5 * MINUTE, 0, 5 * MINUTE, 0, 100}, {}},
+      {"level 0 2:30 12", {0, 2.5 * MINUTE, 12 * SECOND, 2.5 * MINUTE, 0, 100}, {}},
+      {"level 0 0:30 0", {0, 30 * SECOND, 0, 30 * SECOND, 0, 100}, {}},
+      {"level 40 5:3 0", {40, 5 * MINUTE + 3 * SECOND, 0, 5 * MINUTE + 3 * SECOND, 0, 100}, {}},
+      {"level 40 5:03 0", {40, 5 * MINUTE + 3 * SECOND, 0, 5 * MINUTE + 3 * SECOND, 0, 100}, {}},
+      {"level 0 -5 0", {0, -5 * MINUTE, 0, -5 * MINUTE, 0, 100}, {}},
+      {"level 40 5", start, {"Error (bad argument): level 40 5"}},
+      {"level x y z", start, {"Error (bad argument): level x y z"}},
+      {"level 40 inf 0", start, {"Error (bad argument): level 40 inf 0"}},
+      {"st 10", {1, 0, 10 * SECOND, 0, 0, 100}, {}},
+      {"sn 100000", {0, 0, 0, 5 * MINUTE, 100000, 100}, {}},
+      {"sd 6", {0, 5 * MINUTE, 0, 5 * MINUTE, 0, 6}, {}},
+      {"sd", {0, 5 * MINUTE, 0, 5 * MINUTE, 0, 0}, {}},
+      {"sd 99999999999", {0, 5 * MINUTE, 0, 5 * MINUTE, 0, INT32_MAX}, {}},
+      {"time 500", {0, 5 * MINUTE, 0, 5 * SECOND, 0, 100}, {}},
+      {"time soon", start, {"Error (bad argument): time soon"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    setTimeDefaults();
+    EXPECT_EQ(handle({c.line}), c.output);
+    expectSettings(c.after);
+  }
+  setTimeDefaults();
+  handle({"time 500"});
+  EXPECT_TRUE(timeReceived);
+}
+
+TEST_F(FrontEnd, ProtocolAnnouncements) {
+  const std::vector<std::string> feature = handle({"protover 2"});
+  EXPECT_EQ(feature, (std::vector<std::string>{"feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 "
+                                                "pause=0 usermove=0 time=1 draw=0 sigterm=0 sigint=0 memory=1 "
+                                                "done=1 "}));
+  EXPECT_TRUE(xboardMode);
+  uciMode = true;
+  const std::vector<std::string> build = handle({"xboard"});
+  ASSERT_EQ(build.size(), 1u);
+  EXPECT_TRUE(std::regex_match(build[0], std::regex(R"(\( build time: [A-Z][a-z]{2} [ 1-3][0-9] \d{4} \d\d:\d\d:\d\d \))")))
+      << build[0];
+  EXPECT_FALSE(uciMode);
+}
+
+TEST_F(FrontEnd, TableSizesOutsideTheRangeAreRefused) {
+  struct Case {
+    bool xboard, uci;
+    const char* line;
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {true, false, "memory -1", "telluser hash size -1 MB refused"},
+      {true, false, "memory 51540", "telluser hash size 51540 MB refused"},
+      {false, false, "memory 4096", "hash size 4096 MB refused"},
+      {false, true, "memory 99999999999999999999", "info string hash size 9223372036854775807 MB refused"},
+      {true, false, "memory lots", "Error (bad argument): memory lots"},
+  };
+  const uint32_t buckets = transTable.bucketCount;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    xboardMode = c.xboard;
+    uciMode = c.uci;
+    const std::vector<std::string> lines = handle({c.line});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(startsWith(lines[0], c.prefix)) << lines[0];
+    EXPECT_EQ(transTable.bucketCount, buckets);
+  }
+  EXPECT_TRUE(handle({"memory 1"}).empty());
+  EXPECT_EQ(transTable.bucketCount, 16384u);
+  EXPECT_TRUE(handle({"memory 64"}).empty());
+  EXPECT_EQ(transTable.bucketCount, 1u << 20);
+}
+
+TEST_F(FrontEnd, SetboardSetsOrRefuses) {
+  const char* fen = "4k3/8/8/8/8/8/4P3/4K3 b - - 3 40";
+  EXPECT_TRUE(handle({std::string("setboard \t ") + fen}).empty());
+  EXPECT_EQ(handle({"fen"}), (std::vector<std::string>{"4k3/8/8/8/8/8/4P3/4K3 b - - 3 1"}));
+  EXPECT_EQ(handle({"setboard 4k3/8/8/8/8/8/8/4K2P w - - 0 1"}), (std::vector<std::string>{"Illegal position"}));
+  EXPECT_EQ(handle({"set"}), (std::vector<std::string>{"Illegal position"}));
+}
+
+TEST_F(FrontEnd, AnalysisRunsUntilExitAndRefusesChanges) {
+  handle({"xboard", "force", "e2e4", "analyze"});
+  ASSERT_TRUE(engineBusy);
+  EXPECT_TRUE(analyzeMode);
+  const TimeSettings before = currentSettings();
+  // refused silently while the search runs
+  EXPECT_TRUE(handle({"level 40 5 0", "st 3", "sd 4", "sn 5000", "go", "protover 2",
+                      "setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1", "perft 3", "eval", "otim 100", "post"})
+                  .empty());
+  expectSettings(before);
+  EXPECT_EQ(handle({"time 100"}), (std::vector<std::string>{"telluser time command recieved while engine is busy"}));
+  EXPECT_EQ(handle({"e7e5"}), (std::vector<std::string>{"Unknown command: e7e5"}));
+  EXPECT_EQ(handle({"isready", "fen"}), (std::vector<std::string>{"readyok", AFTER_E4_FEN}));
+  EXPECT_TRUE(engineBusy);
+  const std::vector<std::string> exitLines = handle({"exit"});
+  EXPECT_EQ(countPrefix(exitLines, "move "), 0);
+  EXPECT_FALSE(engineBusy);
+  EXPECT_FALSE(analyzeMode);
+  EXPECT_EQ(handle({"fen"}), (std::vector<std::string>{AFTER_E4_FEN}));
+  // once idle the move is accepted
+  EXPECT_TRUE(handle({"force", "e7e5"}).empty());
+  EXPECT_EQ(gamePly, 2);
+}
+
+TEST_F(FrontEnd, AnalysisModeOutlivesItsSearch) {
+  handle({"xboard", "analyze", "?"});
+  EXPECT_FALSE(engineBusy);
+  EXPECT_TRUE(analyzeMode);
+  // a new position or a typed move starts the analysis again, with no move line
+  handle({"setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"});
+  EXPECT_TRUE(engineBusy);
+  handle({"?", "e2e4"});
+  EXPECT_TRUE(engineBusy);
+  const std::vector<std::string> lines = handle({"exit"});
+  EXPECT_EQ(countPrefix(lines, "move "), 0);
+  EXPECT_EQ(handle({"fen"}), (std::vector<std::string>{"4k3/8/8/8/4P3/8/8/4K3 b - - 0 1"}));
+}
+
+TEST_F(FrontEnd, StoppingCommandsDuringAThinkingSearch) {
+  struct Case {
+    const char* command;
+    bool movePrinted;
+  };
+  // force, new and result end the search's game: no move is played or printed;
+  // ? asks for the move; quit lets the search report
+  const Case cases[] = {{"force", false}, {"result 1-0 {resign}", false}, {"new", false}, {"?", true},
+                        {"quit", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    resetFrontEnd();
+    handle({"xboard", "new", "e2e4"});
+    ASSERT_TRUE(engineBusy);
+    const std::vector<std::string> lines = handle({c.command});
+    EXPECT_FALSE(engineBusy);
+    EXPECT_EQ(countPrefix(lines, "move "), c.movePrinted ? 1 : 0);
+    const std::string fen = handle({"fen"}).at(0);
+    if (std::string(c.command) == "new") {
+      EXPECT_EQ(fen, START_FEN);
+    } else if (c.movePrinted) {
+      EXPECT_NE(fen.find(" w KQkq - "), std::string::npos) << fen;
+    } else {
+      EXPECT_EQ(fen, AFTER_E4_FEN);
+    }
+  }
+}
+
+TEST_F(FrontEnd, GoLeavesForceModeAndPlays) {
+  const std::vector<std::string> lines = [] {
+    startCapture();
+    handleLine("xboard");
+    handleLine("force");
+    handleLine("st 0.2");
+    handleLine("go");
+    waitUntilIdle();
+    return stopCapture();
+  }();
+  EXPECT_FALSE(forceMode);
+  EXPECT_EQ(countPrefix(lines, "move "), 1);
+  EXPECT_EQ(gamePly, 1);
+}

@@ -1,0 +1,98 @@
+// What the search tests share: a fixture that gives every test a clean,
+// untimed, unshuffled search and puts the modes back afterwards, plus move
+// lookup by text and a look at what a search printed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../bench/searchrun.h"
+#include "board/attacks.h"
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "eval/psqt.h"
+#include "frontend/flags.h"
+#include "frontend/searchthread.h"
+#include "hash/transtable.h"
+#include "search/records.h"
+#include "search/rootmoves.h"
+#include "search/rootsearch.h"
+#include "timectl/timecontrol.h"
+
+inline const std::string START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+enum class Mode { Console, Xboard, Uci };
+
+inline void setMode(Mode mode) {
+  uciMode = mode == Mode::Uci;
+  xboardMode = mode == Mode::Xboard;
+}
+
+class SearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setMode(Mode::Uci);
+    setUntimedSearch(100);
+    timeExact = false;
+    resignCount = 0;
+    searchFinished = false;
+  }
+  void TearDown() override {
+    setMode(Mode::Console);
+    stopSearch = analyzeMode = pondering = discardResult = false;
+    timeExact = false;
+    shuffleRootMoves = true;
+    setTimeDefaults();
+    realFormat = RealFormat::General;
+    setPosition(START_FEN);
+  }
+  // the position with an empty table; the records are reset by each search
+  void setUp(const std::string& fen) {
+    ASSERT_TRUE(setPosition(fen)) << fen;
+    transTable.clear();
+    resetSearchRecords();
+  }
+};
+
+// the legal move of the side to move written so, or NO_MOVE
+inline Move legalMove(const std::string& text) {
+  rootMoveCount = 0;
+  buildRootMoves(sideToMoveInCheck());
+  for (uint32_t i = 0; i < rootMoveCount; ++i)
+    if (moveText(rootMoves[i], wtm) == text) return rootMoves[i];
+  return NO_MOVE;
+}
+
+// plays a move inside the search tree (not on the game board)
+inline void makeTextMove(const std::string& text) {
+  const Move move = legalMove(text);
+  ASSERT_FALSE(isNoMove(move)) << text;
+  saveScores();
+  makeMove(move);
+  updateScoresForMove(move);
+}
+
+inline std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& line : lines)
+    if (line.rfind(prefix, 0) == 0) found.push_back(line);
+  return found;
+}
+
+inline bool printed(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& line : lines)
+    if (line == text) return true;
+  return false;
+}
+
+// the move after "bestmove " in the last such line, "" if there is none
+inline std::string bestMoveIn(const std::vector<std::string>& lines) {
+  const auto found = linesStartingWith(lines, "bestmove ");
+  if (found.empty()) return "";
+  const std::string rest = found.back().substr(9);
+  return rest.substr(0, rest.find(' '));
+}
