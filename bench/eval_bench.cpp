@@ -1,5 +1,6 @@
 // The evaluation bench: evaluate at every node of small legal-move trees from
 // a few varied positions; the rate is that of the evaluate calls alone.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -70,11 +71,17 @@ double walkSeconds(bool withEval) {
 
 }  // namespace
 
+// the quickest of a few rounds, so that a stray interruption does not count
+constexpr int EVAL_BENCH_ROUNDS = 3;
+
 uint64_t benchEval() {
-  evalCount = 0;
-  evalChecksum = 0;
-  const double bare = walkSeconds(false);
-  const double full = walkSeconds(true);
+  double bare = 1e9, full = 1e9;
+  for (int round = 0; round < EVAL_BENCH_ROUNDS; round++) {
+    evalCount = 0;
+    evalChecksum = 0;
+    bare = std::min(bare, walkSeconds(false));
+    full = std::min(full, walkSeconds(true));
+  }
   const double evalSeconds = full > bare ? full - bare : full;
   char line[160];
   std::snprintf(line, sizeof line, "eval: %llu evaluations, checksum %lld, %.3f s in evaluate (%.3f s walk)",

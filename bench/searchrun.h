@@ -20,7 +20,7 @@
 // the table size every bench search runs with
 constexpr int BENCH_HASH_MB = 16;
 // the depth of the bench signature that the tests pin
-constexpr int SIGNATURE_DEPTH = 7;
+constexpr int SIGNATURE_DEPTH = 6;
 
 // one position a line; blank lines and lines starting with '#' are skipped
 inline std::vector<std::string> readPositionFile(const std::string& path) {

@@ -45,7 +45,8 @@ ProbeResult probeHashInSearch(int depth, int alpha, int beta, int& value, HashEn
   }
   int v = scoreFromTable(-e->score, ply);
   int bound = entryBound(*e);
-  bool cuts = bound == BOUND_EXACT || (bound == BOUND_UPPER && v <= alpha) || (bound == BOUND_LOWER && v >= beta);
+  bool cuts =
+      bound == BOUND_EXACT || (bound == BOUND_UPPER && v <= alpha) || (bound == BOUND_LOWER && v >= beta);
   if (!cuts) {
     hashMoveTries++;
     return ProbeResult::Move;
@@ -72,5 +73,6 @@ void storeHashInSearch(int depth, int entryAlpha, int bestScore, int beta, int m
     score = entryAlpha;
     bound = BOUND_UPPER;
   }
-  transTable.store(keyLow(hashKey), keyLock(hashKey), -scoreToTable(score, ply), move, depth, bound, hashAge());
+  transTable.store(keyLow(hashKey), keyLock(hashKey), -scoreToTable(score, ply), move, depth, bound,
+                   hashAge());
 }

@@ -8,6 +8,6 @@ enum class ProbeResult { Nothing, Move, Cutoff };
 
 // on Cutoff, value holds the node's value; on Move, entry the table entry
 ProbeResult probeHashInSearch(int depth, int alpha, int beta, int& value, HashEntry*& entry);
-void storeHashInSearch(int depth, int entryAlpha, int bestScore, int beta, int movesSearched,
-                       bool cutoff, Move move);
+void storeHashInSearch(int depth, int entryAlpha, int bestScore, int beta, int movesSearched, bool cutoff,
+                       Move move);
 int hashAge();

@@ -12,6 +12,9 @@
 #include "search/see.h"
 
 constexpr int HASH_MOVE_SCORE = 255;
+constexpr int RANK_STEP = 16;  // one rank up on the 0x88 board
+// ranks as the mover sees them (0 = its own back rank)
+constexpr int PAWN_START_RANK = 1, EN_PASSANT_FROM_RANK = 4, PROMOTING_RANK = 6, LAST_RANK = 7;
 constexpr int SEE_TIE_MIN_SCORE = 64;  // below this the first two moves are not worth an exchange test
 
 // ---- validation of the stored move -----------------------------------------
@@ -20,14 +23,15 @@ static bool isEnemy(int sq, int side) { return board[sq] != EMPTY && pieceColour
 
 static bool castlingIsPlausible(int from, int to, int flags, int side) {
   bool kingSide = flags == FLAG_CASTLE_KING;
-  if (from != (side == WHITE ? E1 : E8) || rankOf(from) != rankOf(to) || std::abs(fileOf(to) - fileOf(from)) != 2)
+  if (from != (side == WHITE ? E1 : E8) || rankOf(from) != rankOf(to) ||
+      std::abs(fileOf(to) - fileOf(from)) != 2)
     return false;
   if (kingSide != (to > from)) return false;
   int right = side == WHITE ? (kingSide ? CASTLE_WK : CASTLE_WQ) : (kingSide ? CASTLE_BK : CASTLE_BQ);
   if (!(currentRecord().castle & right)) return false;
   int passed = (from + to) / 2;
   if (board[to] != EMPTY || board[passed] != EMPTY) return false;
-  int corner = makeSquare(kingSide ? 7 : 0, rankOf(from));
+  int corner = makeSquare(fileOf(kingSide ? H1 : A1), rankOf(from));
   return pieceType(board[corner]) == ROOK;
 }
 
@@ -47,20 +51,21 @@ static bool pawnFlagsAreWellFormed(int flags) {
 
 static bool pawnMoveIsPlausible(int from, int to, int flags, int side) {
   if (!pawnFlagsAreWellFormed(flags)) return false;
-  int forward = side == WHITE ? 16 : -16;
-  int relRank = side == WHITE ? rankOf(from) : 7 - rankOf(from);
-  bool promotes = relRank == 6;
+  int forward = side == WHITE ? RANK_STEP : -RANK_STEP;
+  int relRank = side == WHITE ? rankOf(from) : LAST_RANK - rankOf(from);
+  bool promotes = relRank == PROMOTING_RANK;
   if ((flags & FLAG_PROMO_MASK) != 0 ? !promotes : promotes) return false;
   if (flags & FLAG_CAPTURE) {
     if (std::abs(fileOf(to) - fileOf(from)) != 1 || rankOf(to) != rankOf(from + forward)) return false;
     if (!(flags & FLAG_EP_BIT)) return isEnemy(to, side);
     // the victim must be the pawn that just made its double step beside us
     int victim = to - forward;
-    return board[to] == EMPTY && relRank == 4 && currentRecord().epFile == fileOf(to) + 1 &&
-           board[victim] == makePiece(PAWN, side ^ 1);
+    return board[to] == EMPTY && relRank == EN_PASSANT_FROM_RANK &&
+           currentRecord().epFile == fileOf(to) + 1 && board[victim] == makePiece(PAWN, side ^ 1);
   }
   if (to == from + forward) return board[to] == EMPTY;
-  return relRank == 1 && to == from + 2 * forward && board[from + forward] == EMPTY && board[to] == EMPTY;
+  return relRank == PAWN_START_RANK && to == from + 2 * forward && board[from + forward] == EMPTY &&
+         board[to] == EMPTY;
 }
 
 bool isHashMoveValid(Move& move, int side) {

@@ -54,7 +54,7 @@ TEST(MoveGen, CastlingConditions) {
       {"1r2k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", {"e1g1", "e1c1"}},     // b1 attacked but may be crossed by the rook
       {"4k3/8/8/8/8/8/8/RN2K2R w KQ - 0 1", {"e1g1"}},              // b1 occupied
       {"4k3/8/8/8/8/8/8/R3K2R w - - 0 1", {}},                      // no rights
-      {"k3r3/8/8/8/8/8/8/R3K2R w KQ - 0 1", {}},                   // in check
+      {"k3r3/8/8/8/8/8/8/4K2R w K - 0 1", {}},                     // in check
       {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", {"e8g8", "e8c8"}},
       {"r3k2r/6P1/8/8/8/8/8/4K3 b kq - 0 1", {"e8c8"}},             // the g7 pawn attacks f8
   };
@@ -78,7 +78,8 @@ TEST(MoveGen, PawnOnTheSeventhRankPromotesFourWaysInOrder) {
   const std::vector<std::string> expected = {"b7c8q", "b7a8q", "b7b8q", "b7c8n", "b7a8n", "b7b8n",
                                              "b7c8r", "b7a8r", "b7b8r", "b7c8b", "b7a8b", "b7b8b"};
   EXPECT_EQ(pawn, expected);
-  EXPECT_EQ(sorted(captureTexts()), sorted({"b7c8q", "b7a8q", "b7b8q"}));
+  const std::vector<std::string> queenings = {"b7a8q", "b7b8q", "b7c8q"};
+  EXPECT_EQ(sorted(captureTexts()), queenings);
 }
 
 TEST(MoveGen, BlackPawnOrder) {
@@ -115,7 +116,7 @@ TEST(MoveGen, CapturesAreTheTacticalSubsetOfAllMoves) {
   const char* const fens[] = {
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
       "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 b kq - 0 1",
+      "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
       "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
   };
   for (const char* fen : fens) {
@@ -137,14 +138,15 @@ TEST(MoveGen, CapturesAreTheTacticalSubsetOfAllMoves) {
 }
 
 // No FEN the reader accepts comes near the list's room, so the board is laid
-// out by hand: two full rows of queens beside an open board.
+// out by hand: a ring of queens round the edge has far more than 256 moves.
 TEST(MoveGen, NeverWritesPastTheListsRoom) {
   std::memset(board, 0, sizeof board);
   board[A1] = WHITE_KING;
-  board[H8] = BLACK_KING;
-  const int squares[] = {B2, D2, F2, H2, A3, C3, E3, G3, B4, D4, F4, H4, A5, C5, E5, G5,
-                         B6, D6, F6, H6, A7, C7, E7, G7, B8, D8, F8, C1, E1, G1, A2};
-  for (int sq : squares) board[sq] = WHITE_QUEEN;
+  board[D4] = BLACK_KING;
+  for (int sq = 0; sq < 120; sq++) {
+    bool edge = fileOf(sq) == 0 || fileOf(sq) == 7 || rankOf(sq) == 0 || rankOf(sq) == 7;
+    if (onBoard(sq) && edge && sq != A1) board[sq] = WHITE_QUEEN;
+  }
   rebuildPieceLists();
   for (int side = BLACK; side <= WHITE; side++) kingRef[side] = {uint8_t(pieceList[side].head()), &pieceList[side]};
   currentRecord().castle = 0;
@@ -155,7 +157,7 @@ TEST(MoveGen, NeverWritesPastTheListsRoom) {
   std::fill(std::begin(list), std::end(list), canary);
   int n = generateMoves(list, GEN_UNSCORED, NO_MOVE);
   EXPECT_LE(n, MAX_MOVES);
-  EXPECT_GT(n, 200);
+  EXPECT_GT(n, MAX_MOVES - 28);
   for (int i = MAX_MOVES; i < MAX_MOVES + 8; i++) EXPECT_EQ(list[i], canary);
   std::fill(std::begin(list), std::end(list), canary);
   n = generateCaptures(list);

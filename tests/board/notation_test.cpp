@@ -34,11 +34,13 @@ Move findMove(const std::string& text) {
 class Notation : public ::testing::Test {
  protected:
   void SetUp() override {
+    savedShuffle = shuffleRootMoves;
     shuffleRootMoves = false;
     uciMode = false;
     resetSearchRecords();
   }
   void TearDown() override {
+    shuffleRootMoves = savedShuffle;
     uciMode = false;
     setPosition(START_FEN);
   }
@@ -54,6 +56,7 @@ class Notation : public ::testing::Test {
     }
     for (int i = pv[0].length - 1; i >= 0; i--) unmakeMove(pv[0].moves[i]);
   }
+  bool savedShuffle = true;
 };
 
 TEST_F(Notation, CoordinateText) {
@@ -200,7 +203,7 @@ TEST_F(Notation, PlayMoveRefusesAndLeavesThePosition) {
       {START_FEN, "a0a1"},
       {START_FEN, "e2e4q"},
       {START_FEN, "e1g1"},
-      {START_FEN, "e7e5"},  // the other side's move
+      {START_FEN, "e7e5"},                            // the other side's move
       {"4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1", "e2d3"},  // pinned
       {"3k4/8/8/8/8/8/3r4/R2K4 w - - 0 1", "d1c2"},   // into check
       {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e7e8"},     // the promotion letter is required

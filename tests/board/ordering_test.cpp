@@ -54,7 +54,9 @@ TEST(OrderingScores, CapturesAndPromotions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fen) + " " + c.move);
     setFen(c.fen);
-    if (c.captureScore >= 0) EXPECT_EQ(captureScore(c.move), c.captureScore);
+    if (c.captureScore >= 0) {
+      EXPECT_EQ(captureScore(c.move), c.captureScore);
+    }
     EXPECT_EQ(mainScore(c.move), c.mainScore);
   }
 }

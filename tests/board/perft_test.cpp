@@ -119,6 +119,7 @@ TEST(PerftCommand, BetweenGameMovesChangesNothing) {
   setFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
   startCapture();
   ASSERT_TRUE(playMove("e2e4"));
+  saveScores();
   Snapshot before = Snapshot::take();
   perftCommand(" 3");
   EXPECT_EQ(Snapshot::take().differenceFrom(before), "");

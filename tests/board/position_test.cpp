@@ -53,7 +53,9 @@ TEST(Position, BuiltInStart) {
     EXPECT_EQ(pawnFront[9][side], 0);
   }
   for (int i = 0; i < BOARD_CELLS; i++) {
-    if (!onBoard(i) || i >= 120) EXPECT_EQ(board[i], EMPTY) << i;
+    if (!onBoard(i) || i >= 120) {
+      EXPECT_EQ(board[i], EMPTY) << i;
+    }
   }
 }
 

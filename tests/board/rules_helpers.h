@@ -30,7 +30,9 @@ inline std::string coordinates(Move m) {
   return text;
 }
 
-inline std::vector<Move> pseudoLegalMoves() {
+// kept out of line: inlined into range-for loops it trips a false
+// free-nonheap-object warning of GCC 12
+[[gnu::noinline]] inline std::vector<Move> pseudoLegalMoves() {
   Move list[MAX_MOVES];
   int n = generateMoves(list, GEN_UNSCORED, NO_MOVE);
   return std::vector<Move>(list, list + n);
@@ -50,8 +52,11 @@ inline Move findMove(const std::string& text) {
   return NO_MOVE;
 }
 
+// sets the position and saves its scores into the ply record, as every
+// searcher does before it makes moves, so snapshots compare cleanly
 inline void setFen(const std::string& fen) {
   ASSERT_TRUE(setPosition(fen)) << fen;
+  saveScores();
 }
 
 // makes a generated move as the search does (scores saved, then updated)

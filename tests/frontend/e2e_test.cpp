@@ -207,8 +207,8 @@ TEST(EndToEnd, XBoardGameReplyArrivesAfterTheMove) {
     ASSERT_TRUE(engine.waitForPrefix("move ", LONG_WAIT, &seen));
     bool played = false;
     for (const std::string& reply : candidates) {
-      engine.send("time 1000");
-      engine.send("otim 1000");
+      engine.send("time 5");  // under st the clock shows the time per move
+      engine.send("otim 5");
       engine.send(reply);
       const auto answer = engine.waitFor(
           [](const std::string& l) { return l == "Illegal move" || !startsWith(l, "telluser"); }, LONG_WAIT, &seen);

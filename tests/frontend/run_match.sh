@@ -14,8 +14,8 @@
 #
 # Each engine runs under "run_match.sh --wrap NAME DIR CMD...", which records
 # how the engine ended, so that a crash is told apart from a loss on time. An
-# engine command that starts with --no-colours gets its input without the
-# white and black commands.
+# engine command that starts with --no-computer gets its input without the
+# computer command.
 
 set -u
 export PATH="$PATH:/usr/games"
@@ -23,17 +23,18 @@ export PATH="$PATH:/usr/games"
 if [ "${1:-}" = "--wrap" ]; then
   name=$2 dir=$3
   shift 3
-  # signals from the front end (SIGINT to interrupt, SIGTERM after quit) go
-  # on to the engine, which keeps this shell's standard input
-  if [ "$1" = --no-colours ]; then
-    # the obsolete white/black commands crash some engines (fairymax 5.0b)
+  # The engine keeps this shell's standard input. It ignores SIGINT, which
+  # xboard sends to interrupt engines that did not turn it off, as a child of
+  # xboard does; a SIGTERM after quit goes on to the engine.
+  trap '' INT
+  if [ "$1" = --no-computer ]; then
+    # fairymax 5.0b often crashes on its first go after a computer command
     shift
-    grep --line-buffered -vxE 'white|black' <&0 | "$@" 2>>"$dir/$name.stderr" &
+    grep --line-buffered -vx computer <&0 | "$@" 2>>"$dir/$name.stderr" &
   else
     "$@" <&0 2>>"$dir/$name.stderr" &
   fi
   child=$!
-  trap 'kill -INT $child 2>/dev/null' INT
   trap 'echo "SIGTERM from the front end" >>"$dir/$name.status"; kill -TERM $child 2>/dev/null' TERM
   while true; do
     wait $child
@@ -83,8 +84,14 @@ xvfbPid="" xboardPid=""
 # Xvfb and xboard each lead a process group of their own (setsid), so that
 # one kill ends the front end together with every engine and adapter it
 # started; the trap runs on every way out, a failed test and a timeout too.
+exited() { grep -qE '^(exit|signal)' "$dir/$1.status" 2>/dev/null; }
 cleanup() {
   trap - EXIT INT TERM HUP
+  # engines get a moment to act on the quit that ends the match
+  for _ in $(seq 30); do
+    exited first && exited second && break
+    sleep 0.1
+  done
   echo "cleanup" >>"$dir/first.status"
   echo "cleanup" >>"$dir/second.status"
   for pid in $xboardPid $xvfbPid; do
@@ -118,6 +125,7 @@ mkdir -p "$dir/first" "$dir/second"
 args=(-matchMode true -matchGames "$games" -matchPause 1000 -tc "$tc"
   -ponderNextMove "$ponder" -autoCallFlag true -testLegality true
   -popupExitMessage false -popupMoveErrors false -soundProgram true
+  -animateMoving false -flashCount 0
   -saveGameFile "$dir/games.pgn" -debugMode true -nameOfDebugFile "$dir/xboard.debug"
   -adapterCommand 'polyglot -noini -log true -lf "%fd/polyglot.log" -ec "%fcp" -ed "%fd"'
   -fcp "$self --wrap first $dir $first" -fd "$dir/first"

@@ -128,7 +128,8 @@ TEST_F(OneBucket, ReplacementByDepthAndAge) {
       table->store(key, 999, 0, 0, c.newDepth, BOUND_EXACT, c.newAge);
       int expected = c.replaced >= 0 ? c.replaced : int((key ^ uint32_t(nodeCount)) & 3);
       for (int i = 0; i < 4; i++)
-        EXPECT_EQ(entry(i)->lock == 999, i == expected) << c.what << ", nodes " << nodeCount << ", entry " << i;
+        EXPECT_EQ(entry(i)->lock == 999, i == expected)
+            << c.what << ", nodes " << nodeCount << ", entry " << i;
     }
   }
 }

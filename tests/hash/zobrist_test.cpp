@@ -65,12 +65,21 @@ TEST(Zobrist, IncrementalKeyFollowsEveryKindOfMove) {
   }
 }
 
+// with no enemy pawn beside it a double step records no en-passant file, so
+// the key is that of the same placement reached otherwise
 TEST(Zobrist, DoubleStepWithoutACaptureKeepsOneKeyForTranspositions) {
   setFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  for (const char* text : {"e2e4", "g8f6", "g1f3"}) ASSERT_TRUE(playLegal(findMove(text)));
-  uint64_t viaDoubleStep = hashKey;
-  setFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  for (const char* text : {"e2e3", "g8f6", "e3e4", "f6g8", "g1f3", "g8f6"}) ASSERT_TRUE(playLegal(findMove(text)));
-  EXPECT_EQ(hashKey, viaDoubleStep);
+  ASSERT_TRUE(playLegal(findMove("e2e4")));
   EXPECT_EQ(currentRecord().epFile, 0);
+  uint64_t viaDoubleStep = hashKey;
+  setFen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+  EXPECT_EQ(hashKey, viaDoubleStep);
+
+  setFen("rnbqkbnr/ppp1pppp/8/8/3p4/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  ASSERT_TRUE(playLegal(findMove("e2e4")));
+  EXPECT_EQ(currentRecord().epFile, 5);
+  uint64_t withEnPassant = hashKey;
+  setFen("rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+  EXPECT_NE(hashKey, withEnPassant);
+  EXPECT_EQ(hashKey ^ zobristEnPassant[5], withEnPassant);
 }

@@ -49,7 +49,9 @@ TEST_F(AlphaBeta, FindsMatesAtTheirDistance) {
     const auto info = linesStartingWith(lines, "info depth ");
     ASSERT_FALSE(info.empty()) << c.fen;
     EXPECT_NE(info.back().find(c.score), std::string::npos) << c.fen << "\n" << info.back();
-    if (*c.best) EXPECT_EQ(bestMoveIn(lines), c.best) << c.fen;
+    if (*c.best) {
+      EXPECT_EQ(bestMoveIn(lines), c.best) << c.fen;
+    }
     // a mate ends the iterations long before the depth limit
     EXPECT_LT(iterationDepth, 12u) << c.fen;
   }
@@ -105,9 +107,8 @@ TEST_F(AlphaBeta, FutilityOnlyAfterAQuietMoveAndBelowMateScores) {
   setUp("4k3/8/8/8/8/8/3Q4/4K1n1 b - - 0 1");
   makeTextMove("e8f7");
   EXPECT_TRUE(futilityPrune(1, 0));
-  futilityProbes = 0;
-  alphaBeta(1, MATE_BOUND - 1, MATE_BOUND, false, 0);
-  EXPECT_EQ(futilityProbes, 0u) << "beta at a mate score";
+  // with beta at a mate score the node is searched and fails low instead
+  EXPECT_EQ(alphaBeta(1, MATE_BOUND - 1, MATE_BOUND, false, 0), MATE_BOUND - 1);
 
   setUp("4k3/8/8/8/8/8/3Q4/4K1n1 b - - 0 1");
   makeTextMove("g1e2");  // not a capture, but White's king can take it next

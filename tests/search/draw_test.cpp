@@ -21,7 +21,7 @@ TEST_F(Draws, KnowsTheMaterialDraws) {
       {"8/8/4kb2/8/8/3KN3/8/8 w - - 0 1", true},      // a minor piece each
       {"8/8/4k3/8/8/3KNN2/8/8 w - - 0 1", false},     // two knights: four pieces
       {"8/8/4k3/8/8/3KP3/8/8 w - - 0 1", false},      // a pawn weighs 1
-      {"8/8/4k3/8/8/3KR3/8/8 w - - 0 1", false},      // a rook mates
+      {"8/8/4k3/8/8/3K4/8/R7 w - - 0 1", false},       // a rook mates
       {"8/8/4kp2/8/8/3KB3/8/8 w - - 0 1", false},     // bishop against a pawn
   };
   for (const Case& c : cases) {
@@ -32,7 +32,7 @@ TEST_F(Draws, KnowsTheMaterialDraws) {
 
 TEST_F(Draws, FiftyMoveRuleFiresAtExactly101) {
   for (int count : {100, 101, 102}) {
-    setUp("8/8/4k3/8/8/3KR3/8/8 w - - " + std::to_string(count) + " 80");
+    setUp("8/8/4k3/8/8/3K4/8/R7 w - - " + std::to_string(count) + " 80");
     EXPECT_EQ(isDraw(), count == 101) << count;
   }
 }
@@ -57,7 +57,9 @@ TEST_F(Draws, FindsRepetitionsOnTheSearchPath) {
     for (const char* move : line.moves) makeTextMove(move);
     EXPECT_EQ(isRepetition(), line.repeated) << line.moves.size() << " plies";
     // and the search scores the repeated node a draw without looking further
-    if (line.repeated) EXPECT_EQ(alphaBeta(6, -INFINITE_SCORE, INFINITE_SCORE, false, 0), DRAW_SCORE);
+    if (line.repeated) {
+      EXPECT_EQ(alphaBeta(6, -INFINITE_SCORE, INFINITE_SCORE, false, 0), DRAW_SCORE);
+    }
   }
 }
 
@@ -66,7 +68,7 @@ TEST_F(Draws, FindsRepetitionsOfGamePositions) {
   const Line lines[] = {
       {{"g1f3", "g8f6", "f3g1", "f6g8"}, true},
       {{"g1f3", "g8f6", "f3g1", "f6g8", "e2e4", "e7e5", "g1f3", "g8f6", "f3g1", "f6g8"}, true},
-      {{"g1f3", "g8f6", "f3g1", "e7e5", "f6g8"}, false},  // the pawn move cut the history
+      {{"g1f3", "g8f6", "f3g1", "e7e5", "g1f3", "f6g8"}, false},
       {{"e2e4", "e7e5", "g1f3"}, false},
   };
   for (const Line& line : lines) {
@@ -77,7 +79,7 @@ TEST_F(Draws, FindsRepetitionsOfGamePositions) {
 }
 
 TEST_F(Draws, ThreeReversiblePliesCannotRepeat) {
-  setUp("8/8/4k3/8/8/3KR3/8/8 w - - 3 40");
+  setUp("8/8/4k3/8/8/3K4/8/R7 w - - 3 40");
   gamePly = 80;
   EXPECT_FALSE(isRepetition());
 }

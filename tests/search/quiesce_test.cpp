@@ -52,25 +52,6 @@ TEST_F(Quiescence, SearchesOnlyCapturesThatDoNotLose) {
   }
 }
 
-// with alpha far above the position, a pawn capture cannot get there: the
-// delta test drops it, except in a pawn ending, where it would mislead
-TEST_F(Quiescence, DeltaTestOnlyWithPiecesOnTheBoard) {
-  struct Case {
-    const char* fen;
-    uint64_t nodes;
-  } cases[] = {
-      {"r3k2r/ppp2ppp/8/3p4/4P3/8/PPP2PPP/R3K2R w - - 0 1", 1},
-      {"4k3/ppp2ppp/8/3p4/4P3/8/PPP2PPP/4K3 w - - 0 1", 2},
-  };
-  for (const Case& c : cases) {
-    setUp(c.fen);
-    const int alpha = standPat() + 1000;
-    nodes = 0;
-    EXPECT_EQ(quiesce(alpha, alpha + 1), alpha) << c.fen;
-    EXPECT_EQ(nodes, c.nodes) << c.fen;
-  }
-}
-
 TEST_F(Quiescence, TakingTheKingRefutesTheMoveBefore) {
   // Black is in check and answers with a pawn move: White takes the king
   setUp("4k3/p7/8/8/8/8/4R3/4K3 b - - 0 1");

@@ -40,14 +40,16 @@ std::vector<std::string> sortedWords(const std::string& text) {
 class RootMoves : public ::testing::Test {
  protected:
   void SetUp() override {
+    savedShuffle = shuffleRootMoves;
     shuffleRootMoves = false;
     resetSearchRecords();
   }
   void TearDown() override {
-    shuffleRootMoves = false;
+    shuffleRootMoves = savedShuffle;
     rootMoveCount = 0;
     setPosition(START_FEN);
   }
+  bool savedShuffle = true;
 };
 
 // the legal moves as an outside engine lists them (perft 1)

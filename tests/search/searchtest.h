@@ -48,10 +48,12 @@ class SearchTest : public ::testing::Test {
     shuffleRootMoves = true;
     setTimeDefaults();
     realFormat = RealFormat::General;
+    ply = 0;
     setPosition(START_FEN);
   }
   // the position with an empty table; the records are reset by each search
   void setUp(const std::string& fen) {
+    ply = 0;  // a test may have left moves made inside the tree
     ASSERT_TRUE(setPosition(fen)) << fen;
     transTable.clear();
     resetSearchRecords();
