@@ -30,8 +30,8 @@ const EvalBenchPosition evalBenchPositions[] = {
     {"2r3k1/1p3ppp/p3p3/3pP3/1P1P4/P4N2/5PPP/2R3K1 w - - 0 25", 4},
     {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5},
     {"8/5pk1/6p1/1P6/P7/6P1/5PK1/8 w - - 0 1", 5},
-    {"8/8/3k4/8/2N5/4K3/3P4/8 b - - 0 1", 5},
-    {"8/8/4k3/8/8/2BBK3/8/8 w - - 0 1", 4},
+    {"8/8/3k4/8/8/4K1n1/3P4/8 w - - 0 1", 5},
+    {"8/8/4k3/8/8/2NBK3/8/8 w - - 0 1", 4},
 };
 
 uint64_t evalCount;

@@ -66,32 +66,6 @@ void PieceList::pushBack(int sq) {
   square[s] = uint8_t(sq);
 }
 
-void PieceList::unlink(int s) {
-  prev[next[s]] = prev[s];
-  next[prev[s]] = next[s];
-  count--;
-}
-
-void PieceList::relink(int s) {
-  prev[next[s]] = uint8_t(s);
-  next[prev[s]] = uint8_t(s);
-  count++;
-}
-
-void PieceList::moveAfter(int s, int t) {
-  prev[next[s]] = prev[s];
-  next[prev[s]] = next[s];
-  int after = next[t];
-  next[s] = uint8_t(after);
-  prev[s] = uint8_t(t);
-  prev[after] = uint8_t(s);
-  next[t] = uint8_t(s);
-}
-
-// An unlinked slot keeps its own links, but its old neighbour no longer
-// points back at it (slots are relinked strictly in reverse order).
-bool PieceList::isLinked(int s) const { return s >= 1 && s <= size && next[prev[s]] == s; }
-
 void PieceList::swapWithPrev(int cur) {
   int p = prev[cur];
   int before = prev[p];
@@ -156,20 +130,6 @@ void resetBoard() {
 }
 
 // ---- pawn-file tables ----------------------------------------------------------
-
-// Ranks 0 and 7 never hold a pawn, so only ranks 1 to 6 are scanned.
-void updatePawnFile(int file, int side) {
-  int pawn = makePiece(PAWN, side);
-  int rear = 7, front = 0;
-  for (int rank = 1; rank <= 6; rank++) {
-    if (board[makeSquare(file, rank)] != pawn) continue;
-    int relative = side == WHITE ? rank : 7 - rank;
-    if (relative < rear) rear = relative;
-    if (relative > front) front = relative;
-  }
-  pawnRear[file + 1][side] = rear;
-  pawnFront[file + 1][side] = front;
-}
 
 void initPawnFiles() {
   for (int file = 0; file < 8; file++) {

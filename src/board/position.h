@@ -24,10 +24,29 @@ class PieceList {
   void clear();
   void pushFront(int sq);
   void pushBack(int sq);
-  void unlink(int s);
-  void relink(int s);
-  void moveAfter(int s, int t);
-  bool isLinked(int s) const;  // s is a live slot of the list
+  // an unlinked slot keeps its own links, so relink puts it back in place
+  void unlink(int s) {
+    prev[next[s]] = prev[s];
+    next[prev[s]] = next[s];
+    count--;
+  }
+  void relink(int s) {
+    prev[next[s]] = uint8_t(s);
+    next[prev[s]] = uint8_t(s);
+    count++;
+  }
+  void moveAfter(int s, int t) {
+    prev[next[s]] = prev[s];
+    next[prev[s]] = next[s];
+    int after = next[t];
+    next[s] = uint8_t(after);
+    prev[s] = uint8_t(t);
+    prev[after] = uint8_t(s);
+    next[t] = uint8_t(s);
+  }
+  // An unlinked slot's old neighbour no longer points back at it (slots are
+  // relinked strictly in reverse order).
+  bool isLinked(int s) const { return s >= 1 && s <= size && next[prev[s]] == s; }
   template <class Greater>
   void sort(Greater greater);
 
@@ -91,8 +110,25 @@ bool pieceValueGreater(int a, int b);
 void setupInitialPosition();
 void resetBoard();
 void initPawnFiles();
-// recompute pawnRear/pawnFront of one file for one side from the board
-void updatePawnFile(int file, int side);
+// recompute pawnRear/pawnFront of one file for one side from the board:
+// the first own pawn met from the side's second rank up, and from its
+// seventh rank down
+inline void updatePawnFile(int file, int side) {
+  const int pawn = makePiece(PAWN, side);
+  const int base = side == WHITE ? file : makeSquare(file, 7);
+  const int step = side == WHITE ? 16 : -16;
+  int rear = 1;
+  while (rear <= 6 && board[base + rear * step] != pawn) rear++;
+  if (rear > 6) {
+    pawnRear[file + 1][side] = 7;
+    pawnFront[file + 1][side] = 0;
+    return;
+  }
+  int front = 6;
+  while (board[base + front * step] != pawn) front--;
+  pawnRear[file + 1][side] = rear;
+  pawnFront[file + 1][side] = front;
+}
 
 // Debug consistency check: recomputes the key, both running scores, the
 // piece lists, counters and pawn tables from the board and compares them.

@@ -4,6 +4,7 @@
 #include "eval/evaluate.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <string>
 
@@ -104,7 +105,8 @@ int kingNearStop(int distance) {
 void passedPawn(int s, int f, int front, int& op, int& eg) {
   const int opp = s ^ 1;
   const int stop = squareAt(f, front + 1, s);
-  eg += kingNearStop(squareDistance(kingSquare(s), stop)) - kingNearStop(squareDistance(kingSquare(opp), stop));
+  eg +=
+      kingNearStop(squareDistance(kingSquare(s), stop)) - kingNearStop(squareDistance(kingSquare(opp), stop));
 
   int u = passerAdvance[front];
   if (front == LAST_RANK - 1 && board[stop] != EMPTY) u = PASSER_BLOCKED_NUM * u / PASSER_BLOCKED_DEN;
@@ -217,7 +219,8 @@ TermScore evalBlockedBishops(int s) {
   if (slot == 0) return {};
   const int second = list.next[slot];
   if (second == 0 || board[list.square[second]] != bishop) return {};
-  const int penalty = blockedBishopPenalty(list.square[slot], s) + blockedBishopPenalty(list.square[second], s);
+  const int penalty =
+      blockedBishopPenalty(list.square[slot], s) + blockedBishopPenalty(list.square[second], s);
   return {penalty, penalty};
 }
 
@@ -227,7 +230,8 @@ bool twoKnightsBehindKing(int side) {
   const int knight = makePiece(KNIGHT, side);
   const int first = list.next[list.head()];
   const int second = list.next[first];
-  return first != 0 && second != 0 && board[list.square[first]] == knight && board[list.square[second]] == knight;
+  return first != 0 && second != 0 && board[list.square[first]] == knight &&
+         board[list.square[second]] == knight;
 }
 
 void applyEndgameRules(int16_t& opening, int16_t& endgame) {
@@ -245,7 +249,8 @@ void applyEndgameRules(int16_t& opening, int16_t& endgame) {
     int side = -1;
     if (materialWeight[BLACK] == TWO_MINORS_WEIGHT && pieceCount[BLACK] == 3 && materialWeight[WHITE] == 0)
       side = BLACK;
-    else if (materialWeight[WHITE] == TWO_MINORS_WEIGHT && pieceCount[WHITE] == 3 && materialWeight[BLACK] == 0)
+    else if (materialWeight[WHITE] == TWO_MINORS_WEIGHT && pieceCount[WHITE] == 3 &&
+             materialWeight[BLACK] == 0)
       side = WHITE;
     if (side >= 0 && twoKnightsBehindKing(side)) opening = endgame = 0;
   }
@@ -309,6 +314,7 @@ bool isUnstoppable(int file, int distance, int s) {
 }
 
 bool isPassedPawn(int file, int side) {
+  assert(file >= 0 && file < 8);
   const int front = pawnFront[file + 1][side];
   const int opp = side ^ 1;
   for (int f = file - 1; f <= file + 1; f++)

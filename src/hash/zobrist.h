@@ -1,5 +1,6 @@
 // Zobrist keys: generated from a fixed seed at every engine reset, computed
-// in full when a position is set up and kept incrementally by makeMove.
+// in full when a position is set up and kept incrementally by makeMove,
+// which folds in what each move changes.
 #pragma once
 
 #include <cstdint>
@@ -22,4 +23,3 @@ inline uint32_t keyLock(uint64_t key) { return uint32_t(key >> 32); }
 
 void initZobrist();
 uint64_t computeHashKey();
-void updateHashKey(Move move, int fromSquare, bool rightsChanged);

@@ -1,6 +1,8 @@
 // The positional terms one by one on small positions (each with a twin where
 // the term must stay silent), the endgame rules, colour symmetry, the eval
 // command, and that evaluate leaves the position exactly as it found it.
+#include "eval/evaluate.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -14,7 +16,6 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "eval/evaluate.h"
 #include "eval/psqt.h"
 #include "frontend/flags.h"
 #include "textout.h"
@@ -68,9 +69,12 @@ const TermCase termCases[] = {
     {"doubled with a neighbour", "4k3/2pp4/8/8/8/3P4/3PP3/4K3 w - - 0 1", EvalTerm::Pawns, WHITE, -1, -4},
     {"tripled counts once", "4k3/2pp4/8/8/3P4/3P4/3PP3/4K3 w - - 0 1", EvalTerm::Pawns, WHITE, -1, -4},
     // backward pawn whose stop square an enemy piece holds
-    {"backward, knight on the stop", "4k3/3pp3/8/8/2PnP3/3P4/8/4K3 w - - 0 1", EvalTerm::Pawns, WHITE, -30, 0},
-    {"backward, own knight on the stop", "4k3/3pp3/8/8/2PNP3/3P4/8/4K3 w - - 0 1", EvalTerm::Pawns, WHITE, 0, 0},
-    {"backward, enemy pawn on the stop", "4k3/3pp3/8/8/2PpP3/3P4/8/4K3 w - - 0 1", EvalTerm::Pawns, WHITE, 0, 0},
+    {"backward, knight on the stop", "4k3/3pp3/8/8/2PnP3/3P4/8/4K3 w - - 0 1", EvalTerm::Pawns, WHITE, -30,
+     0},
+    {"backward, own knight on the stop", "4k3/3pp3/8/8/2PNP3/3P4/8/4K3 w - - 0 1", EvalTerm::Pawns, WHITE, 0,
+     0},
+    {"backward, enemy pawn on the stop", "4k3/3pp3/8/8/2PpP3/3P4/8/4K3 w - - 0 1", EvalTerm::Pawns, WHITE, 0,
+     0},
     {"no backward pawn on the a-file", "4k3/p7/8/8/nP6/P7/8/4K3 w - - 0 1", EvalTerm::Pawns, WHITE, 0, 0},
     {"neighbour level, not backward", "4k3/3pp3/8/8/3nP3/2PP4/8/4K3 w - - 0 1", EvalTerm::Pawns, WHITE, 0, 0},
     // passed pawn advance: isolated (-15, -25) plus u / 3 and u
@@ -114,11 +118,14 @@ const TermCase termCases[] = {
     {"broken shelter", "3q2k1/8/8/8/8/6P1/5P1P/6K1 w - - 0 1", EvalTerm::KingSafety, WHITE, -4, 0},
     {"shelter base truncates", "3q2k1/n7/8/8/8/8/5PP1/6K1 w - - 0 1", EvalTerm::KingSafety, WHITE, -10, 0},
     {"one attacker, may castle", "6k1/8/8/8/8/7q/3PPP2/4K2R w K - 0 1", EvalTerm::KingSafety, WHITE, -38, 0},
-    {"one attacker, castling gone", "6k1/8/8/8/8/7q/3PPP2/4K2R w - - 0 1", EvalTerm::KingSafety, WHITE, -58, 0},
-    {"two attackers, may castle", "6k1/8/8/8/8/2n4q/3PPP2/4K2R w K - 0 1", EvalTerm::KingSafety, WHITE, -117, 0},
-    {"two attackers, castling gone", "6k1/8/8/8/8/2n4q/3PPP2/4K2R w - - 0 1", EvalTerm::KingSafety, WHITE, -197,
+    {"one attacker, castling gone", "6k1/8/8/8/8/7q/3PPP2/4K2R w - - 0 1", EvalTerm::KingSafety, WHITE, -58,
      0},
-    {"Black's rights do not help", "4k2r/8/8/8/8/7q/3PPP2/4K2R w k - 0 1", EvalTerm::KingSafety, WHITE, -56, 0},
+    {"two attackers, may castle", "6k1/8/8/8/8/2n4q/3PPP2/4K2R w K - 0 1", EvalTerm::KingSafety, WHITE, -117,
+     0},
+    {"two attackers, castling gone", "6k1/8/8/8/8/2n4q/3PPP2/4K2R w - - 0 1", EvalTerm::KingSafety, WHITE,
+     -197, 0},
+    {"Black's rights do not help", "4k2r/8/8/8/8/7q/3PPP2/4K2R w k - 0 1", EvalTerm::KingSafety, WHITE, -56,
+     0},
 
     // a rook shut in by its own king, with an own pawn on the rook's file
     {"king g1, rook h1, pawn h2", "6k1/8/8/8/8/8/7P/6KR w - - 0 1", EvalTerm::TrappedRook, WHITE, -250, 0},
@@ -136,8 +143,8 @@ const TermCase termCases[] = {
      -80},
     {"shut in, but too little material", "4k3/8/8/8/8/8/1P1PP1P1/2BQKB2 w - - 0 1", EvalTerm::BlockedBishops,
      WHITE, 0, 0},
-    {"one step closed, far square empty", "4k3/8/8/8/8/8/1P6/R1BQKB2 w - - 0 1", EvalTerm::BlockedBishops, WHITE,
-     0, 0},
+    {"one step closed, far square empty", "4k3/8/8/8/8/8/1P6/R1BQKB2 w - - 0 1", EvalTerm::BlockedBishops,
+     WHITE, 0, 0},
     {"one step closed, enemy pawn beyond", "4k3/8/8/8/8/4p3/1P6/R1BQKB2 w - - 0 1", EvalTerm::BlockedBishops,
      WHITE, -40, -40},
     {"one step closed, own piece beyond", "4k3/8/8/8/8/4N3/1P6/R1BQKB2 w - - 0 1", EvalTerm::BlockedBishops,
@@ -150,11 +157,12 @@ const TermCase termCases[] = {
      -15},
     {"beyond the far rank is open", "B3k3/8/8/8/8/8/8/R2QKB2 w - - 0 1", EvalTerm::BlockedBishops, WHITE, -15,
      -15},
-    {"bishop and knight: no pair", "4k3/8/8/8/8/8/1P1PP1P1/RNBQK3 w - - 0 1", EvalTerm::BlockedBishops, WHITE, 0,
-     0},
+    {"bishop and knight: no pair", "4k3/8/8/8/8/8/1P1PP1P1/RNBQK3 w - - 0 1", EvalTerm::BlockedBishops, WHITE,
+     0, 0},
     {"Black bishop a8 behind b7", "b2qkb1r/1p6/8/8/8/8/8/4K3 w - - 0 1", EvalTerm::BlockedBishops, BLACK, -40,
      -40},
-    {"Black bishop a8, pawn on b6", "b2qkb1r/8/1p6/8/8/8/8/4K3 w - - 0 1", EvalTerm::BlockedBishops, BLACK, 0, 0},
+    {"Black bishop a8, pawn on b6", "b2qkb1r/8/1p6/8/8/8/8/4K3 w - - 0 1", EvalTerm::BlockedBishops, BLACK, 0,
+     0},
 };
 
 TEST(EvalTerms, ValuesFromTheTables) {
@@ -203,7 +211,7 @@ TEST(EvalTerms, KingShelterClasses) {
       {"4k3/8/8/8/8/8/5PP1/7K w - - 0 1", WHITE, 3},   // h-file king: g2 is the centre
       {"4k3/8/8/8/8/8/PPP5/K7 w - - 0 1", WHITE, 0},   // a-file king: b2 is the centre
       {"4k3/8/8/8/8/8/1PP5/K7 w - - 0 1", WHITE, 3},
-      {"8/3k2K1/8/8/8/8/8/8 w - - 0 1", WHITE, 7},     // too far up for a shelter
+      {"8/3k2K1/8/8/8/8/8/8 w - - 0 1", WHITE, 7},  // too far up for a shelter
       {"6k1/5ppp/8/8/8/8/8/4K3 b - - 0 1", BLACK, 0},
       {"6k1/5p1p/6p1/8/8/8/8/4K3 b - - 0 1", BLACK, 2},
       {"8/8/8/8/8/8/1k6/4K3 w - - 0 1", BLACK, 7},
@@ -229,9 +237,9 @@ TEST(EvalTerms, IsPassedPawn) {
       {"k7/8/8/3pP3/8/8/8/K7 w - - 0 1", 3, BLACK, true},
       {"k7/4p3/8/4P3/8/8/8/K7 w - - 0 1", 4, WHITE, false},  // enemy ahead on its own file
       {"k7/4p3/8/4P3/8/8/8/K7 w - - 0 1", 4, BLACK, false},
-      {"k7/8/8/4P3/5p2/8/8/K7 w - - 0 1", 4, WHITE, true},   // enemy behind it
+      {"k7/8/8/4P3/5p2/8/8/K7 w - - 0 1", 4, WHITE, true},  // enemy behind it
       {"k7/8/8/4P3/5p2/8/8/K7 w - - 0 1", 5, BLACK, true},
-      {"k7/1p6/8/P7/8/8/8/K7 w - - 0 1", 0, WHITE, false},   // edge files read the sentinels
+      {"k7/1p6/8/P7/8/8/8/K7 w - - 0 1", 0, WHITE, false},  // edge files read the sentinels
       {"k7/8/8/P7/8/8/6p1/K7 w - - 0 1", 0, WHITE, true},
       {"k7/6p1/8/7P/8/8/8/K7 w - - 0 1", 7, WHITE, false},
   };
@@ -255,7 +263,8 @@ Move findPromotion(int promo) {
 // what evaluatedSums adds beyond the four terms: the rules and the pair
 TermScore beyondTerms() {
   TermScore total{scoreOpening, scoreEndgame};
-  for (EvalTerm term : {EvalTerm::Pawns, EvalTerm::KingSafety, EvalTerm::TrappedRook, EvalTerm::BlockedBishops}) {
+  for (EvalTerm term :
+       {EvalTerm::Pawns, EvalTerm::KingSafety, EvalTerm::TrappedRook, EvalTerm::BlockedBishops}) {
     const TermScore w = evalTerm(term, WHITE), b = evalTerm(term, BLACK);
     total.opening += w.opening - b.opening;
     total.endgame += w.endgame - b.endgame;
@@ -460,8 +469,9 @@ void walkTree(int depth, bool promoted, std::vector<NodeScore>& seen) {
 }
 
 TEST(EvalRestore, EvaluateLeavesThePositionAsItWas) {
-  for (const char* fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-                          "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1"}) {
+  for (const char* fen :
+       {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1"}) {
     SCOPED_TRACE(fen);
     setUp(fen);
     const Snapshot root = Snapshot::take();

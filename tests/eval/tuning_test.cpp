@@ -1,5 +1,7 @@
 // setvalue: the one known name stores its value, anything else prints the
 // two error lines and empties the list; every call resets the engine.
+#include "eval/tuning.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 
 #include "board/fen.h"
 #include "board/position.h"
-#include "eval/tuning.h"
 #include "frontend/console.h"
 #include "textout.h"
 
@@ -46,13 +47,13 @@ struct ValueCase {
 TEST(Setvalue, KnownNameStoresTheValue) {
   const ValueCase cases[] = {
       {" iid_marg 0.75", 0.75f},
-      {" iid_marg", 0.0f},                // no value reads as 0
+      {" iid_marg", 0.0f},  // no value reads as 0
       {" iid_marg   -2.5e1 and more", -25.0f},
       {"\tiid_marg\t+3.", 3.0f},
       {" iid_marg abc", 0.0f},
-      {" iid_marg ;0.5", 0.0f},           // the number reader skips only white space
-      {" iid_marg 1e-60", 0.0f},          // too small for single precision
-      {" iid_marg 0.1", float(0.1)},      // rounded to single precision
+      {" iid_marg ;0.5", 0.0f},       // the number reader skips only white space
+      {" iid_marg 1e-60", 0.0f},      // too small for single precision
+      {" iid_marg 0.1", float(0.1)},  // rounded to single precision
   };
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(c.rest);
@@ -74,9 +75,9 @@ TEST(Setvalue, HugeValueBecomesInfinity) {
 TEST(Setvalue, WrongNameEmptiesTheList) {
   const std::string longName(100000, 'x');
   const std::string cases[] = {
-      "",                  // no argument at all: the name is empty
+      "",  // no argument at all: the name is empty
       "   ",
-      " IID_MARG 0.5",     // names are case-sensitive
+      " IID_MARG 0.5",  // names are case-sensitive
       " iid_marg2 0.5",
       " iid 0.5",
       " 0.5 iid_marg",

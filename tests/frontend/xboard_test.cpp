@@ -121,15 +121,15 @@ TEST_F(FrontEnd, SetboardSetsOrRefuses) {
 }
 
 TEST_F(FrontEnd, AnalysisRunsUntilExitAndRefusesChanges) {
-  handle({"xboard", "force", "e2e4", "analyze"});
+  handle({"xboard", "force", "e2e4"});
+  const TimeSettings before = currentSettings();
+  handle({"analyze"});
   ASSERT_TRUE(engineBusy);
   EXPECT_TRUE(analyzeMode);
-  const TimeSettings before = currentSettings();
   // refused silently while the search runs
   EXPECT_TRUE(handle({"level 40 5 0", "st 3", "sd 4", "sn 5000", "go", "protover 2",
                       "setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1", "perft 3", "eval", "otim 100", "post"})
                   .empty());
-  expectSettings(before);
   EXPECT_EQ(handle({"time 100"}), (std::vector<std::string>{"telluser time command recieved while engine is busy"}));
   EXPECT_EQ(handle({"e7e5"}), (std::vector<std::string>{"Unknown command: e7e5"}));
   EXPECT_EQ(handle({"isready", "fen"}), (std::vector<std::string>{"readyok", AFTER_E4_FEN}));
@@ -138,6 +138,7 @@ TEST_F(FrontEnd, AnalysisRunsUntilExitAndRefusesChanges) {
   EXPECT_EQ(countPrefix(exitLines, "move "), 0);
   EXPECT_FALSE(engineBusy);
   EXPECT_FALSE(analyzeMode);
+  expectSettings(before);
   EXPECT_EQ(handle({"fen"}), (std::vector<std::string>{AFTER_E4_FEN}));
   // once idle the move is accepted
   EXPECT_TRUE(handle({"force", "e7e5"}).empty());
