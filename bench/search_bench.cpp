@@ -185,8 +185,8 @@ void benchSearchPeers(int depth) {
       totals[p + 1].nodes += m.nodes;
       totals[p + 1].seconds += m.seconds;
     }
-    writeLine(rateLine(peers[p].name, totals[p + 1].nodes, totals[p + 1].seconds) +
-              "  tarvik/" + peers[p].name + " " + ratioText(totals[0].nps(), totals[p + 1].nps()));
+    writeLine(rateLine(peers[p].name, totals[p + 1].nodes, totals[p + 1].seconds) + "  tarvik/" +
+              peers[p].name + " " + ratioText(totals[0].nps(), totals[p + 1].nps()));
   }
 }
 
@@ -196,8 +196,8 @@ void benchSearchPeers(int depth) {
 void benchTimeShare(int searches) {
   const std::vector<std::string> fens = readPositionFile(dataFile("middlegames.epd"));
   constexpr int PERIOD_MOVES = 40;
-  constexpr double PERIOD_TIME = 300e6;       // level 40 5 0
-  constexpr double CLOCK_AT_START = 12e6;     // what "time" reports at the first move
+  constexpr double PERIOD_TIME = 300e6;    // level 40 5 0
+  constexpr double CLOCK_AT_START = 12e6;  // what "time" reports at the first move
   constexpr double CLOCK_FLOOR = 1e6;
   const bool wasUci = uciMode, wasXboard = xboardMode;
   uciMode = false;

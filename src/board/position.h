@@ -2,6 +2,7 @@
 // piece lists, the ply stack of undo records, counters and pawn-file tables.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "types.h"
@@ -111,23 +112,20 @@ void setupInitialPosition();
 void resetBoard();
 void initPawnFiles();
 // recompute pawnRear/pawnFront of one file for one side from the board:
-// the first own pawn met from the side's second rank up, and from its
-// seventh rank down
+// the side's pawns on ranks 2 to 7 of the file as bits, read without a branch
 inline void updatePawnFile(int file, int side) {
   const int pawn = makePiece(PAWN, side);
-  const int base = side == WHITE ? file : makeSquare(file, 7);
-  const int step = side == WHITE ? 16 : -16;
-  int rear = 1;
-  while (rear <= 6 && board[base + rear * step] != pawn) rear++;
-  if (rear > 6) {
+  const uint8_t* cells = board + file;
+  unsigned ranks = 0;  // bit r - 1 for a pawn on rank index r (1..6)
+  for (int r = 1; r <= 6; r++) ranks |= unsigned(cells[16 * r] == pawn) << (r - 1);
+  if (ranks == 0) {
     pawnRear[file + 1][side] = 7;
     pawnFront[file + 1][side] = 0;
     return;
   }
-  int front = 6;
-  while (board[base + front * step] != pawn) front--;
-  pawnRear[file + 1][side] = rear;
-  pawnFront[file + 1][side] = front;
+  const int lowest = std::countr_zero(ranks) + 1, highest = std::bit_width(ranks);
+  pawnRear[file + 1][side] = side == WHITE ? lowest : 7 - highest;
+  pawnFront[file + 1][side] = side == WHITE ? highest : 7 - lowest;
 }
 
 // Debug consistency check: recomputes the key, both running scores, the

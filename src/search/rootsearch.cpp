@@ -50,7 +50,10 @@ int searchScout(Move move, int depth, int alpha, int beta) {
   rootStableIterations = 0;
   printFailHigh(move, scout);
   const int score = searchFullWindow(depth, alpha, beta);
-  return score == STOPPED_SCORE ? scout : score;
+  if (score != STOPPED_SCORE) return score;
+  // the move stays best on its scout alone; the line below it is unfinished
+  // and may even belong to another root move, so it names no ponder move
+  return scout;
 }
 
 void bringToFront(uint32_t index) {
@@ -180,7 +183,6 @@ void iterativeDeepening() {
   iterationDepth = 2;
   rootMoveCount = 0;
   rootStableIterations = 0;
-  saveScores();
   buildRootMoves(sideToMoveInCheck());
 
   // 3. iterations

@@ -44,8 +44,8 @@ constexpr int NULL_MOVE_DEEP_REDUCTION = 3;
 
 // late-move reductions of quiet moves
 constexpr int LMR_MIN_DEPTH = 3;
-constexpr int LMR_FULL_MOVES = 4;       // this many legal moves are never reduced
-constexpr int LMR_DEEP_MOVES = 9;       // from here on shallow nodes reduce by two
+constexpr int LMR_FULL_MOVES = 4;  // this many legal moves are never reduced
+constexpr int LMR_DEEP_MOVES = 9;  // from here on shallow nodes reduce by two
 constexpr int LMR_DEEP_MAX_DEPTH = 4;
 
 // root: the other moves get a null window once the best has held this long

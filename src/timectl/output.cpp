@@ -24,7 +24,7 @@ namespace {
 
 // thinking-line columns, matching the console header
 constexpr int DEPTH_WIDTH = 4, SCORE_WIDTH = 7, TIME_WIDTH = 8, NODES_WIDTH = 12;
-constexpr int CUT_SLOTS = 5;     // cutoffs are told apart for the first five moves
+constexpr int CUT_SLOTS = 5;  // cutoffs are told apart for the first five moves
 
 double elapsedSearchMicros() { return searchTimer.elapsedMicros() - searchStartTime; }
 
@@ -34,9 +34,7 @@ std::string scoreForUci(int score) {
   return " score mate " + std::to_string((MATE_SCORE + 1 - score) / 2);
 }
 
-std::string squareText(int sq) {
-  return std::string(1, char('a' + fileOf(sq))) + char('1' + rankOf(sq));
-}
+std::string squareText(int sq) { return std::string(1, char('a' + fileOf(sq))) + char('1' + rankOf(sq)); }
 
 uint64_t tableCapacity() {
   const uint64_t entries = uint64_t(transTable.bucketCount) * transTable.bucketSize;
@@ -73,8 +71,8 @@ std::string pvLineText(int score, double elapsedMicros) {
   const int64_t ms = int64_t(elapsedMicros / 1000.0);
   std::ostringstream out;
   if (uciMode) {
-    out << "info depth " << iterationDepth << scoreForUci(score) << " time " << ms << " nodes " << nodes << " pv "
-        << pvText(0);
+    out << "info depth " << iterationDepth << scoreForUci(score) << " time " << ms << " nodes " << nodes
+        << " pv " << pvText(0);
     return out.str();
   }
   out << std::left << std::setw(DEPTH_WIDTH) << iterationDepth << std::setw(SCORE_WIDTH) << score
@@ -100,8 +98,8 @@ std::string currentMoveText(double elapsedMicros) {
 void printCurrentMove() { writeLine(currentMoveText(elapsedSearchMicros())); }
 
 void printSearchHeader() {
-  writeLine("( tRemain=" + formatReal(timeLeft / 1000000.0) + ", t2thnk=" + formatReal(timeToThink / 1000000.0) +
-            ", tExact = " + (timeExact ? "true " : "false ") + " )");
+  writeLine("( tRemain=" + formatReal(timeLeft / 1000000.0) + ", t2thnk=" +
+            formatReal(timeToThink / 1000000.0) + ", tExact = " + (timeExact ? "true " : "false ") + " )");
   writeLine("Ply Value  Time    Nodes        Principal Variation");
 }
 
@@ -109,18 +107,20 @@ std::vector<std::string> statisticsLines() {
   realFormat = RealFormat::Fixed1;
   const uint64_t capacity = tableCapacity();
   std::vector<std::string> lines;
-  lines.push_back("( nodes = " + std::to_string(nodes) + ", cuts = [" + percentRow(cutAtMove, cutCount) + "]% )");
+  lines.push_back("( nodes = " + std::to_string(nodes) + ", cuts = [" + percentRow(cutAtMove, cutCount) +
+                  "]% )");
   const std::string qRow = percentRow(qCutAtMove, qCutCount);
-  lines.push_back("( q_nodes = " + std::to_string(qNodes) + ", q_cuts = [" + qRow + "]%, q/n = " +
-                  percent(qNodes, nodes) + "% )");
+  lines.push_back("( q_nodes = " + std::to_string(qNodes) + ", q_cuts = [" + qRow +
+                  "]%, q/n = " + percent(qNodes, nodes) + "% )");
   const std::string byValue = percent(hashValueCuts, hashProbes);
   lines.push_back("( hash probes = " + std::to_string(hashProbes) + ", cuts by val = " + byValue +
                   "%, cuts by best move = " + percent(hashMoveCuts, hashMoveTries) + "% )");
-  lines.push_back("( hash full = " + std::to_string(transTable.usedBytes * 100 / (capacity * ENTRY_BYTES)) + "% (" +
-                  std::to_string(transTable.usedBytes / ENTRY_BYTES) + "/" +
+  lines.push_back("( hash full = " + std::to_string(transTable.usedBytes * 100 / (capacity * ENTRY_BYTES)) +
+                  "% (" + std::to_string(transTable.usedBytes / ENTRY_BYTES) + "/" +
                   std::to_string(uint64_t(transTable.bucketCount) * transTable.bucketSize) + " entries )");
   const std::string nullCuts = percent(nullMoveCutoffs, nullMoveProbes);
-  lines.push_back("( null move probes = " + std::to_string(nullMoveProbes) + ", cutoffs = " + nullCuts + "% )");
+  lines.push_back("( null move probes = " + std::to_string(nullMoveProbes) + ", cutoffs = " + nullCuts +
+                  "% )");
   const std::string futile = percent(futilityHits, futilityProbes);
   lines.push_back("( futility probes = " + std::to_string(futilityProbes) + ", hits = " + futile + "% )");
   const std::string k1 = percent(killer1Hits, killer1Probes);

@@ -15,6 +15,7 @@ TEST_F(FrontEnd, StressUciStartAndStop) {
   startCapture();
   int expectedBest = 0, expectedReady = 0;
   handleLine("uci");
+  handleLine("setoption name Hash value 1");  // every position clears the table
   for (int round = 0; round < ROUNDS; ++round) {
     handleLine(round % 2 ? "position startpos moves e2e4" : "position startpos");
     switch (round % 5) {
@@ -51,12 +52,14 @@ TEST_F(FrontEnd, StressUciStartAndStop) {
   const std::vector<std::string> lines = stopCapture();
   EXPECT_EQ(countPrefix(lines, "bestmove "), expectedBest);
   EXPECT_EQ(countPrefix(lines, "readyok"), expectedReady);
+  handleLine("setoption name Hash value 64");
 }
 
 TEST_F(FrontEnd, StressXBoardAnalysisAndMoves) {
   startCapture();
   handleLine("xboard");
   handleLine("protover 2");
+  handleLine("memory 1");  // every new clears the table
   int expectedMoves = 0;
   for (int round = 0; round < ROUNDS / 2; ++round) {
     handleLine("new");
@@ -76,12 +79,14 @@ TEST_F(FrontEnd, StressXBoardAnalysisAndMoves) {
   ASSERT_TRUE(waitUntilIdle());
   const std::vector<std::string> lines = stopCapture();
   EXPECT_EQ(countPrefix(lines, "move "), expectedMoves);
+  handleLine("memory 64");
 }
 
 TEST(StressPipes, StopIsreadyAndQuitThroughThePipes) {
   {
     EngineProcess engine;
     engine.send("uci");
+    engine.send("setoption name Hash value 1");
     ASSERT_TRUE(engine.waitForPrefix("uciok", LONG_WAIT));
     for (int round = 0; round < ROUNDS / 4; ++round) {
       SCOPED_TRACE(round);

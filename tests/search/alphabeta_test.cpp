@@ -17,8 +17,8 @@ TEST_F(AlphaBeta, ScoresMateAndStalemateAtTheNode) {
     const char* move;  // made first, so that the node sits at ply 1
     int expected;
   } cases[] = {
-      {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "", -MATE_SCORE},        // mated at ply 0
-      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "", DRAW_SCORE},         // stalemate
+      {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "", -MATE_SCORE},            // mated at ply 0
+      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "", DRAW_SCORE},             // stalemate
       {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", 1 - MATE_SCORE},  // mated at ply 1
   };
   for (const Case& c : cases) {

@@ -15,14 +15,14 @@ TEST_F(Draws, KnowsTheMaterialDraws) {
     const char* fen;
     bool draw;
   } cases[] = {
-      {"8/8/4k3/8/8/3K4/8/8 w - - 0 1", true},        // bare kings
-      {"8/8/4k3/8/8/3KB3/8/8 w - - 0 1", true},       // king and bishop
-      {"8/8/4k3/8/8/3K4/8/6n1 b - - 0 1", true},      // king and knight
-      {"8/8/4kb2/8/8/3KN3/8/8 w - - 0 1", true},      // a minor piece each
-      {"8/8/4k3/8/8/3KNN2/8/8 w - - 0 1", false},     // two knights: four pieces
-      {"8/8/4k3/8/8/3KP3/8/8 w - - 0 1", false},      // a pawn weighs 1
-      {"8/8/4k3/8/8/3K4/8/R7 w - - 0 1", false},       // a rook mates
-      {"8/8/4kp2/8/8/3KB3/8/8 w - - 0 1", false},     // bishop against a pawn
+      {"8/8/4k3/8/8/3K4/8/8 w - - 0 1", true},     // bare kings
+      {"8/8/4k3/8/8/3KB3/8/8 w - - 0 1", true},    // king and bishop
+      {"8/8/4k3/8/8/3K4/8/6n1 b - - 0 1", true},   // king and knight
+      {"8/8/4kb2/8/8/3KN3/8/8 w - - 0 1", true},   // a minor piece each
+      {"8/8/4k3/8/8/3KNN2/8/8 w - - 0 1", false},  // two knights: four pieces
+      {"8/8/4k3/8/8/3KP3/8/8 w - - 0 1", false},   // a pawn weighs 1
+      {"8/8/4k3/8/8/3K4/8/R7 w - - 0 1", false},   // a rook mates
+      {"8/8/4kp2/8/8/3KB3/8/8 w - - 0 1", false},  // bishop against a pawn
   };
   for (const Case& c : cases) {
     setUp(c.fen);
@@ -46,7 +46,7 @@ struct Line {
 TEST_F(Draws, FindsRepetitionsOnTheSearchPath) {
   const Line lines[] = {
       {{"g1f3", "g8f6", "f3g1", "f6g8"}, true},  // back at the root after four plies
-      {{"g1f3", "g8f6", "f3g1"}, false},          // three plies: other side to move
+      {{"g1f3", "g8f6", "f3g1"}, false},         // three plies: other side to move
       {{"g1f3", "g8f6", "f3g1", "f6g8", "b1c3", "b8c6", "c3b1", "c6b8"}, true},
       {{"e2e4", "e7e5", "g1f3", "g8f6", "f3g1", "f6g8"}, true},  // after the last pawn move
       {{"g1f3", "g8f6", "f3g1", "e7e6", "g1f3", "f8e7"}, false},

@@ -41,7 +41,7 @@ TEST_F(Quiescence, SearchesOnlyCapturesThatDoNotLose) {
     const char* fen;
     uint64_t nodes;
   } cases[] = {
-      {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", 2},   // Qxd5 wins a pawn
+      {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", 2},    // Qxd5 wins a pawn
       {"4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1", 1},  // Qxd5 cxd5 loses the queen
   };
   for (const Case& c : cases) {

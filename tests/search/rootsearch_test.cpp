@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 #include "searchtest.h"
@@ -50,11 +51,8 @@ TEST_F(RootSearch, EveryLimitEndsWithALegalMove) {
     int depth, nodeLimit;
     double secondsPerMove;  // 0: untimed
   } cases[] = {
-      {"depth 2", 2, 0, 0},
-      {"depth 5", 5, 0, 0},
-      {"nodes 5000", 100, 5000, 0},
-      {"nodes 100", 100, 100, 0},
-      {"0.2 s a move", 100, 0, 0.2},
+      {"depth 2", 2, 0, 0},       {"depth 5", 5, 0, 0},          {"nodes 5000", 100, 5000, 0},
+      {"nodes 100", 100, 100, 0}, {"0.2 s a move", 100, 0, 0.2},
   };
   for (const Case& c : cases) {
     setUp(MIDDLE_GAME);
@@ -81,6 +79,30 @@ TEST_F(RootSearch, EveryLimitEndsWithALegalMove) {
   setUp(MIDDLE_GAME);
   setUntimedSearch(2);
   EXPECT_EQ(linesStartingWith(runCapturedSearch(), "info depth 2 ").size(), 1u);
+}
+
+// Wherever the budget cuts the search, its move and its ponder move are
+// legal one after the other: an interrupted line never reaches the report.
+TEST_F(RootSearch, NodeBudgetAnywhereGivesLegalBestAndPonderMoves) {
+  const char* fens[] = {MIDDLE_GAME, "r4rk1/pp3pp1/2n2b1p/2pqp3/8/P2PP3/1P2BPPP/1RBQ1RK1 w - - 0 15",
+                        "2k4r/3n1pbp/p3p1p1/2p5/NBP2P2/6P1/PP5P/3R2K1 w - - 0 21"};
+  for (const char* fen : fens) {
+    for (int budget = 2000; budget <= 300000; budget += 1009) {
+      setUp(fen);
+      setUntimedSearch(100, budget);
+      const auto lines = runCapturedSearch();
+      const auto result = linesStartingWith(lines, "bestmove ");
+      ASSERT_EQ(result.size(), 1u) << budget;
+      std::istringstream words(result[0]);
+      std::string word, best, ponder;
+      words >> word >> best >> word >> ponder;
+      setUp(fen);
+      ASSERT_FALSE(isNoMove(legalMove(best))) << fen << " budget " << budget << ": " << result[0];
+      if (ponder.empty()) continue;
+      ASSERT_TRUE(playMove(best));
+      EXPECT_FALSE(isNoMove(legalMove(ponder))) << fen << " budget " << budget << ": " << result[0];
+    }
+  }
 }
 
 TEST_F(RootSearch, OddRootPositionsInEveryMode) {

@@ -78,7 +78,8 @@ inline void makeTextMove(const std::string& text) {
   updateScoresForMove(move);
 }
 
-inline std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
+inline std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines,
+                                                  const std::string& prefix) {
   std::vector<std::string> found;
   for (const std::string& line : lines)
     if (line.rfind(prefix, 0) == 0) found.push_back(line);

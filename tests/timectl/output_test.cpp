@@ -34,8 +34,8 @@ TEST_F(SearchOutput, UciThinkingLine) {
     int score;
     const char* text;
   } cases[] = {
-      {31999, " score mate 1 "},  {31997, " score mate 2 "}, {31998, " score mate 1 "},
-      {-31998, " score mate -1 "}, {-31997, " score mate -2 "}, {-31996, " score mate -2 "},
+      {31999, " score mate 1 "},   {31997, " score mate 2 "},     {31998, " score mate 1 "},
+      {-31998, " score mate -1 "}, {-31997, " score mate -2 "},   {-31996, " score mate -2 "},
       {31899, " score cp 31899 "}, {-31899, " score cp -31899 "}, {0, " score cp 0 "},
   };
   for (const Case& c : cases) {
