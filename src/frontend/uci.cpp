@@ -86,7 +86,8 @@ void applyGoValue(const std::string& keyword, const std::string& value, bool val
 }
 
 bool takesValue(const std::string& word) {
-  static const char* const KEYWORDS[] = {"wtime", "btime", "winc", "binc", "movestogo", "movetime", "depth", "nodes"};
+  static const char* const KEYWORDS[] = {"wtime",     "btime",    "winc",  "binc",
+                                         "movestogo", "movetime", "depth", "nodes"};
   return std::find(std::begin(KEYWORDS), std::end(KEYWORDS), word) != std::end(KEYWORDS);
 }
 
@@ -150,7 +151,8 @@ void positionCommand(const std::string& rest) {
       return;
     }
   } else {
-    if (word != "startpos") tellUser("position needs startpos or fen, not '" + word + "': set up the initial position");
+    if (word != "startpos")
+      tellUser("position needs startpos or fen, not '" + word + "': set up the initial position");
     resetEngine();
   }
   const std::size_t at = after.find("moves");
@@ -158,7 +160,8 @@ void positionCommand(const std::string& rest) {
   std::string refused;
   const int played = playMoveList(stripLeadingBlanks(after.substr(at + 5)), refused);
   if (!refused.empty()) {
-    tellUser("illegal move '" + refused + "' in position: stopped after " + std::to_string(played) + " moves");
+    tellUser("illegal move '" + refused + "' in position: stopped after " + std::to_string(played) +
+             " moves");
   }
 }
 

@@ -20,7 +20,7 @@ constexpr int32_t NO_DEPTH_LIMIT = 100;
 constexpr double MICROS_PER_SECOND = 1000000.0;
 constexpr double MICROS_PER_CENTISECOND = 10000.0;
 constexpr double MICROS_PER_MINUTE = 60000000.0;
-constexpr double EMPTY_TOTAL_TIME = 0.00001;     // microseconds, so MNPS divides by no zero
+constexpr double EMPTY_TOTAL_TIME = 0.00001;  // microseconds, so MNPS divides by no zero
 constexpr double EMPTY_TOTAL_SECONDS = 1e-11;
 
 void badArgument(const std::string& keyword, const std::string& rest) {
@@ -42,8 +42,8 @@ void printTotals() {
     totalTime = total = EMPTY_TOTAL_TIME;
     seconds = EMPTY_TOTAL_SECONDS;
   }
-  writeLine("( Total node count: " + std::to_string(totalNodes) + ", total time spent: " + formatReal(seconds) +
-            " )");
+  writeLine("( Total node count: " + std::to_string(totalNodes) +
+            ", total time spent: " + formatReal(seconds) + " )");
   realFormat = RealFormat::Fixed4;
   writeLine("( MNPS = " + formatReal(static_cast<double>(totalNodes) / total) + " )");
 }

@@ -53,6 +53,7 @@ int searchScout(Move move, int depth, int alpha, int beta) {
   if (score != STOPPED_SCORE) return score;
   // the move stays best on its scout alone; the line below it is unfinished
   // and may even belong to another root move, so it names no ponder move
+  pv[1].length = 0;
   return scout;
 }
 

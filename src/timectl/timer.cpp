@@ -12,12 +12,7 @@ constexpr int64_t CLOCK_FREQUENCY = Clock::period::den / Clock::period::num;
 }  // namespace
 
 Timer::Timer()
-    : startMicros(0.0),
-      endMicros(0.0),
-      stopped(0),
-      frequency(CLOCK_FREQUENCY),
-      startCount(0),
-      endCount(0) {}
+    : startMicros(0.0), endMicros(0.0), stopped(0), frequency(CLOCK_FREQUENCY), startCount(0), endCount(0) {}
 
 int64_t Timer::counterNow() { return Clock::now().time_since_epoch().count(); }
 

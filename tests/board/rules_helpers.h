@@ -55,6 +55,7 @@ inline Move findMove(const std::string& text) {
 // sets the position and saves its scores into the ply record, as every
 // searcher does before it makes moves, so snapshots compare cleanly
 inline void setFen(const std::string& fen) {
+  ply = 0;  // a test that failed inside a tree may have left it higher
   ASSERT_TRUE(setPosition(fen)) << fen;
   saveScores();
 }

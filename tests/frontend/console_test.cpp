@@ -13,12 +13,9 @@ TEST(SplitFirstWord, WordAndRest) {
     std::string source, word, rest;
   };
   const Case cases[] = {
-      {"go 5", "go", " 5"},
-      {"new;", "new", ";"},
-      {"  new", "new", ""},
-      {";,\tlevel 40 5 0\r", "level", " 40 5 0\r"},
-      {"word", "word", ""},
-      {" ;, ", "", " ;, "},
+      {"go 5", "go", " 5"}, {"new;", "new", ";"},
+      {"  new", "new", ""}, {";,\tlevel 40 5 0\r", "level", " 40 5 0\r"},
+      {"word", "word", ""}, {" ;, ", "", " ;, "},
       {"", "", ""},
   };
   for (const Case& c : cases) {
@@ -47,8 +44,9 @@ TEST(IsMoveText, ShapeOfACoordinateMove) {
     const char* line;
     bool move;
   };
-  const Case cases[] = {{"e2e4", true},   {"e7e8q", true}, {"a0a1", true},  {"h8a1x", true}, {"e9e4", false},
-                        {" e2e4", false}, {"e2e", false},  {"e2e4qq", false}, {"E2e4", false}, {"i2e4", false}};
+  const Case cases[] = {{"e2e4", true},  {"e7e8q", true},  {"a0a1", true}, {"h8a1x", true},
+                        {"e9e4", false}, {" e2e4", false}, {"e2e", false}, {"e2e4qq", false},
+                        {"E2e4", false}, {"i2e4", false}};
   for (const Case& c : cases) EXPECT_EQ(isMoveText(c.line), c.move) << c.line;
 }
 
@@ -60,10 +58,12 @@ TEST(LenientNumbers, ReadLikeTheCLibraryButDecimalOnly) {
     bool number;
   };
   const Case cases[] = {
-      {" 42abc", 42, 42.0, true},    {"-7", -7, -7.0, true},        {"+3.5e2", 3, 350.0, true},
-      {"abc", 0, 0.0, false},        {"", 0, 0.0, false},           {"-", 0, 0.0, false},
-      {".5", 0, 0.5, true},          {"1e", 1, 1.0, true},          {"nan", 0, 0.0, false},
-      {"inf", 0, 0.0, false},        {"0x10", 0, 0.0, true},        {"99999999999999999999999", INT64_MAX, 1e23, true},
+      {" 42abc", 42, 42.0, true},   {"-7", -7, -7.0, true},
+      {"+3.5e2", 3, 350.0, true},   {"abc", 0, 0.0, false},
+      {"", 0, 0.0, false},          {"-", 0, 0.0, false},
+      {".5", 0, 0.5, true},         {"1e", 1, 1.0, true},
+      {"nan", 0, 0.0, false},       {"inf", 0, 0.0, false},
+      {"0x10", 0, 0.0, true},       {"99999999999999999999999", INT64_MAX, 1e23, true},
       {"\t 12 13", 12, 12.0, true},
   };
   for (const Case& c : cases) {
@@ -130,9 +130,9 @@ TEST_F(FrontEnd, TypedMoveIsAnsweredBySearch) {
 
 TEST_F(FrontEnd, NewInConsoleModePrintsTotalsInTheStickyFormat) {
   EXPECT_EQ(handle({"new"}), (std::vector<std::string>{"( Total node count: 0, total time spent: 1e-11 )",
-                                                         "( MNPS = 0.0000 )"}));
+                                                       "( MNPS = 0.0000 )"}));
   EXPECT_EQ(handle({"new"}), (std::vector<std::string>{"( Total node count: 0, total time spent: 0.0000 )",
-                                                         "( MNPS = 0.0000 )"}));
+                                                       "( MNPS = 0.0000 )"}));
   xboardMode = true;
   EXPECT_TRUE(handle({"new"}).empty());
   xboardMode = false;

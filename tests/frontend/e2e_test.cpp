@@ -33,19 +33,25 @@ TEST(EndToEnd, ExactReplies) {
     Lines output;
   };
   const Case cases[] = {
-      {"uci", {"uci"}, {"id name Tarvik v.075", "id author Quen Talbor",
-                        "option name Hash type spin default 64 min 0 max 2048", "uciok"}},
+      {"uci",
+       {"uci"},
+       {"id name Tarvik v.075", "id author Quen Talbor",
+        "option name Hash type spin default 64 min 0 max 2048", "uciok"}},
       {"protover",
        {"xboard", "protover 2", "quit"},
-       {"", "feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 pause=0 usermove=0 time=1 draw=0 "
-            "sigterm=0 sigint=0 memory=1 done=1 "}},
-      {"console", {"NEW", "e2e5", "", "fen", "new", "q", "fen"},
+       {"",
+        "feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 pause=0 usermove=0 time=1 "
+        "draw=0 "
+        "sigterm=0 sigint=0 memory=1 done=1 "}},
+      {"console",
+       {"NEW", "e2e5", "", "fen", "new", "q", "fen"},
        {"Unknown command: NEW", "Illegal move", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
         "( Total node count: 0, total time spent: 1e-11 )", "( MNPS = 0.0000 )"}},
       {"bad table size and bad position",
        {"uci", "setoption name Hash value -1", "isready", "position fen 8/8/8", "isready"},
-       {"id name Tarvik v.075", "id author Quen Talbor", "option name Hash type spin default 64 min 0 max 2048",
-        "uciok", "info string hash size -1 MB refused: the table takes 0 to 2048 MB and stays as it was", "readyok",
+       {"id name Tarvik v.075", "id author Quen Talbor",
+        "option name Hash type spin default 64 min 0 max 2048", "uciok",
+        "info string hash size -1 MB refused: the table takes 0 to 2048 MB and stays as it was", "readyok",
         "Illegal position", "readyok"}},
   };
   for (const Case& c : cases) {
@@ -71,7 +77,8 @@ TEST(EndToEnd, EndOfInputFinishesTheSearchAndExits) {
   const Case cases[] = {
       {"a search with a limit finishes", {"uci", "position startpos", "go depth 5"}, "bestmove "},
       {"an infinite search is stopped", {"uci", "position startpos", "go infinite"}, "bestmove "},
-      {"a ponder search is stopped", {"uci", "position startpos moves e2e4", "go ponder wtime 9000 btime 9000"},
+      {"a ponder search is stopped",
+       {"uci", "position startpos moves e2e4", "go ponder wtime 9000 btime 9000"},
        "bestmove "},
       {"an XBoard analysis ends without a move", {"xboard", "analyze"}, nullptr},
       {"a typed move is answered", {"sd 4", "e2e4"}, "move "},
@@ -82,7 +89,8 @@ TEST(EndToEnd, EndOfInputFinishesTheSearchAndExits) {
     int status = -1;
     const Lines output = runTranscript(c.input, status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(countPrefix(output, "bestmove "), c.resultPrefix && std::string(c.resultPrefix) == "bestmove " ? 1 : 0);
+    EXPECT_EQ(countPrefix(output, "bestmove "),
+              c.resultPrefix && std::string(c.resultPrefix) == "bestmove " ? 1 : 0);
     EXPECT_EQ(countPrefix(output, "move "), c.resultPrefix && std::string(c.resultPrefix) == "move " ? 1 : 0);
   }
 }
@@ -176,8 +184,9 @@ TEST(EndToEnd, ForceWhileThinkingKeepsTheBoardsTogether) {
   engine.send("force");
   engine.send("fen");
   Lines skipped;
-  const auto fen = engine.waitFor([](const std::string& l) { return l.find('/') != std::string::npos && !startsWith(l, "feature"); },
-                                  LONG_WAIT, &skipped);
+  const auto fen = engine.waitFor(
+      [](const std::string& l) { return l.find('/') != std::string::npos && !startsWith(l, "feature"); },
+      LONG_WAIT, &skipped);
   ASSERT_TRUE(fen);
   EXPECT_EQ(*fen, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
   EXPECT_EQ(countPrefix(skipped, "move "), 0);
@@ -211,7 +220,8 @@ TEST(EndToEnd, XBoardGameReplyArrivesAfterTheMove) {
       engine.send("otim 5");
       engine.send(reply);
       const auto answer = engine.waitFor(
-          [](const std::string& l) { return l == "Illegal move" || !startsWith(l, "telluser"); }, LONG_WAIT, &seen);
+          [](const std::string& l) { return l == "Illegal move" || !startsWith(l, "telluser"); }, LONG_WAIT,
+          &seen);
       ASSERT_TRUE(answer);
       if (*answer != "Illegal move") {
         seen.push_back(*answer);

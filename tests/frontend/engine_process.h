@@ -91,7 +91,8 @@ class EngineProcess {
         transcript_.push_back(line);
         return line;
       }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0 || outputClosed_) return std::nullopt;
       pollfd fd{output_, POLLIN, 0};
       if (poll(&fd, 1, static_cast<int>(left)) <= 0) continue;
@@ -107,8 +108,8 @@ class EngineProcess {
 
   // reads until a line satisfies the test; the lines read before it go
   // into skipped when given
-  std::optional<std::string> waitFor(const std::function<bool(const std::string&)>& test, double timeoutSeconds,
-                                     std::vector<std::string>* skipped = nullptr) {
+  std::optional<std::string> waitFor(const std::function<bool(const std::string&)>& test,
+                                     double timeoutSeconds, std::vector<std::string>* skipped = nullptr) {
     const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (true) {
       const double left = std::chrono::duration<double>(deadline - Clock::now()).count();

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-inline bool startsWith(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
+inline bool startsWith(const std::string& line, const std::string& prefix) {
+  return line.rfind(prefix, 0) == 0;
+}
 
 inline int countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
   return static_cast<int>(

@@ -31,12 +31,18 @@ enum class Ending { Normal, IllegalMove, TimeForfeit, Crash, ProtocolError, Unfi
 
 const char* endingName(Ending e) {
   switch (e) {
-    case Ending::Normal: return "normal end";
-    case Ending::IllegalMove: return "illegal move";
-    case Ending::TimeForfeit: return "loss on time";
-    case Ending::Crash: return "crash";
-    case Ending::ProtocolError: return "protocol error";
-    case Ending::Unfinished: return "unfinished game";
+    case Ending::Normal:
+      return "normal end";
+    case Ending::IllegalMove:
+      return "illegal move";
+    case Ending::TimeForfeit:
+      return "loss on time";
+    case Ending::Crash:
+      return "crash";
+    case Ending::ProtocolError:
+      return "protocol error";
+    case Ending::Unfinished:
+      return "unfinished game";
   }
   return "?";
 }
@@ -73,7 +79,8 @@ void readMovetext(const std::string& movetext, GameRecord& game) {
     beforeResult.pop_back();
   if (!beforeResult.empty() && beforeResult.back() == '}') {
     size_t open = beforeResult.rfind('{');
-    if (open != std::string::npos) game.ending = beforeResult.substr(open + 1, beforeResult.size() - open - 2);
+    if (open != std::string::npos)
+      game.ending = beforeResult.substr(open + 1, beforeResult.size() - open - 2);
   }
   std::string plain;
   int depth = 0;
@@ -140,7 +147,8 @@ bool blamesUs(const GameRecord& game, const std::string& us) {
 // Lines of ours that show a fault: we refused something the front end sent,
 // or told the user about an error.
 bool isFaultLine(const std::string& line) {
-  for (const char* marker : {"Illegal move", "Illegal position", "Unknown command", "telluser", "error", "Error"})
+  for (const char* marker :
+       {"Illegal move", "Illegal position", "Unknown command", "telluser", "error", "Error"})
     if (contains(line, marker)) return true;
   return false;
 }
@@ -266,8 +274,9 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
   int deadline = 120 + setup.games * (setup.movesPerSession ? 60 : 30);
   std::ostringstream command;
   command << "timeout -k 10 " << deadline + 30 << " bash "
-          << quoted(std::string(TARVIK_SOURCE_DIR) + "/tests/frontend/run_match.sh") << " --dir " << quoted(dir_)
-          << " --first " << quoted(TARVIK_BINARY) << (setup.uci ? " --first-uci" : "") << " --second phalanx"
+          << quoted(std::string(TARVIK_SOURCE_DIR) + "/tests/frontend/run_match.sh") << " --dir "
+          << quoted(dir_) << " --first " << quoted(TARVIK_BINARY) << (setup.uci ? " --first-uci" : "")
+          << " --second phalanx"
           << " --games " << setup.games << " --tc " << setup.tc << " --inc " << setup.inc << " --mps "
           << setup.movesPerSession << (setup.ponder ? " --ponder" : "") << " --deadline " << deadline << " > "
           << quoted(dir_ + "/run.log") << " 2>&1";
@@ -296,7 +305,8 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
       ADD_FAILURE() << "game " << i + 1 << " (" << game.white << " - " << game.black << " " << game.result
                     << "): " << endingName(ending) << ": {" << game.ending << "}";
     else
-      std::cout << "game " << i + 1 << ": the opponent's " << endingName(ending) << ": {" << game.ending << "}\n";
+      std::cout << "game " << i + 1 << ": the opponent's " << endingName(ending) << ": {" << game.ending
+                << "}\n";
   }
 
   std::vector<std::string> output = engineOutput(debugLog, "<first : ");
@@ -310,10 +320,12 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
   EXPECT_TRUE(problem.empty()) << problem;
   EXPECT_EQ(readFile(dir_ + "/first.stderr"), "") << "the engine wrote to standard error";
 
-  Latency latency = setup.uci ? replyLatency(polyglotLog, "Adapter->Engine: go", "Engine->Adapter: bestmove", 1.0)
-                              : replyLatency(debugLog, ">first : ", "<first : move", 0.001);
-  std::cout << setup.name << ": " << games.size() << " games, " << plies << " plies, +" << wins << " =" << draws
-            << " -" << games.size() - wins - draws << " for the engine, slowest reply " << latency.slowest << " s, mean " << (latency.moves ? latency.total / latency.moves : 0)
+  Latency latency = setup.uci
+                        ? replyLatency(polyglotLog, "Adapter->Engine: go", "Engine->Adapter: bestmove", 1.0)
+                        : replyLatency(debugLog, ">first : ", "<first : move", 0.001);
+  std::cout << setup.name << ": " << games.size() << " games, " << plies << " plies, +" << wins << " ="
+            << draws << " -" << games.size() - wins - draws << " for the engine, slowest reply "
+            << latency.slowest << " s, mean " << (latency.moves ? latency.total / latency.moves : 0)
             << " s, least clock " << leastClock(debugLog) << " cs\n";
 }
 
@@ -350,7 +362,8 @@ TEST(GameFileReading, TellsHowEachGameEnded) {
       {"91. Kxf5 {+0.00/100 0.1}\n{Xboard adjudication: Insufficient mating material} 1/2-1/2", "1/2-1/2",
        Ending::Normal},
       {"30. Re1 {Drawn game} 1/2-1/2", "1/2-1/2", Ending::Normal},
-      {"4. Nf3 {+1.08/9 0.1} Ngf6 {-0.07/6 0.3}\n{Xboard: Forfeit due to invalid move: a1a8 (a1a8 via `0, `0) "
+      {"4. Nf3 {+1.08/9 0.1} Ngf6 {-0.07/6 0.3}\n{Xboard: Forfeit due to invalid move: a1a8 (a1a8 via `0, "
+       "`0) "
        "res=24} 0-1",
        "0-1", Ending::IllegalMove},
       {"4. Nf3 Qb6\n{Black wins on time} 0-1", "0-1", Ending::TimeForfeit},
@@ -360,8 +373,9 @@ TEST(GameFileReading, TellsHowEachGameEnded) {
       {"1. e4 e5 2. Nf3 {an ending nobody has seen} 1-0", "1-0", Ending::ProtocolError},
   };
   for (const Case& c : cases) {
-    std::string file = std::string("[Event \"Computer Chess Game\"]\n[White \"Tarvik v.075\"]\n[Black \"Phalanx "
-                                   "XXV\"]\n[Result \"") +
+    std::string file = std::string(
+                           "[Event \"Computer Chess Game\"]\n[White \"Tarvik v.075\"]\n[Black \"Phalanx "
+                           "XXV\"]\n[Result \"") +
                        c.result + "\"]\n\n" + c.movetext + "\n\n";
     std::vector<GameRecord> games = parseGameFile(file + file);
     ASSERT_EQ(games.size(), 2u) << c.movetext;
@@ -372,7 +386,8 @@ TEST(GameFileReading, TellsHowEachGameEnded) {
 
 TEST(GameFileReading, CountsPliesAndBlamesTheLoser) {
   std::vector<GameRecord> games = parseGameFile(
-      "[White \"Phalanx XXV\"]\n[Black \"Tarvik v.075\"]\n[Result \"0-1\"]\n\n1. e4 {+0.1/2 0.1} e5 2. Nf3 Nc6 "
+      "[White \"Phalanx XXV\"]\n[Black \"Tarvik v.075\"]\n[Result \"0-1\"]\n\n1. e4 {+0.1/2 0.1} e5 2. Nf3 "
+      "Nc6 "
       "{-0.2/3\n0.1} 3. Bc4\n{White wins on time} 0-1\n");
   ASSERT_EQ(games.size(), 1u);
   EXPECT_EQ(games[0].plies, 5);
@@ -401,7 +416,8 @@ TEST(GameFileReading, FindsFaultsInTheTraffic) {
   EXPECT_TRUE(isFaultLine("tellusererror err01"));
 
   std::string polyglotLog = "1797912987.412 Engine->Adapter: bestmove d2d4 ponder g8f6\n";
-  EXPECT_EQ(engineOutput(polyglotLog, "Engine->Adapter: "), std::vector<std::string>{"bestmove d2d4 ponder g8f6"});
+  EXPECT_EQ(engineOutput(polyglotLog, "Engine->Adapter: "),
+            std::vector<std::string>{"bestmove d2d4 ponder g8f6"});
   Latency latency = replyLatency(
       "1.000 Adapter->Engine: go wtime 500\n1.250 Engine->Adapter: bestmove e2e4\n"
       "2.000 Adapter->Engine: go wtime 400\n2.100 Engine->Adapter: bestmove d2d4\n",

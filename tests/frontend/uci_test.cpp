@@ -1,12 +1,13 @@
 // UCI commands: identification, the Hash option, position with its move
 // list, the go parameters, and searches that run until stop or ponderhit.
+#include "frontend/uci.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "board/position.h"
-#include "frontend/uci.h"
 #include "frontend_fixture.h"
 #include "hash/transtable.h"
 
@@ -26,9 +27,9 @@ class Uci : public FrontEnd {
 TEST_F(Uci, IdentifiesItself) {
   uciMode = false;
   xboardMode = true;
-  EXPECT_EQ(handle({"uci"}), (std::vector<std::string>{"id name Tarvik v.075", "id author Quen Talbor",
-                                                        "option name Hash type spin default 64 min 0 max 2048",
-                                                        "uciok"}));
+  EXPECT_EQ(handle({"uci"}),
+            (std::vector<std::string>{"id name Tarvik v.075", "id author Quen Talbor",
+                                      "option name Hash type spin default 64 min 0 max 2048", "uciok"}));
   EXPECT_TRUE(uciMode);
   EXPECT_TRUE(xboardMode);
   EXPECT_EQ(handle({"isready"}), (std::vector<std::string>{"readyok"}));
@@ -72,12 +73,14 @@ TEST_F(Uci, PositionAndItsMoveList) {
     const char* message;
   };
   const Case cases[] = {
-      {"position startpos moves e2e4 e7e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", nullptr},
+      {"position startpos moves e2e4 e7e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2",
+       nullptr},
       {"position startpos moves e2e4 e2e4 e7e5", AFTER_E4_FEN,
        "info string illegal move 'e2e4' in position: stopped after 1 moves"},
       {"position startpos moves", START_FEN, nullptr},
       {"position startpos", START_FEN, nullptr},
-      {"position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1 moves e2e4 e8d7", "8/3k4/8/8/4P3/8/8/4K3 w - - 1 2", nullptr},
+      {"position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1 moves e2e4 e8d7", "8/3k4/8/8/4P3/8/8/4K3 w - - 1 2",
+       nullptr},
       {"position fen", START_FEN, "Illegal position"},
       {"position fen 4k3/8/8/8 w - - 0 1 moves e2e4", START_FEN, "Illegal position"},
       {"position foo moves d2d4", "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq - 0 1",
@@ -119,16 +122,17 @@ TEST_F(Uci, GoParameters) {
   const char* white = "position startpos";
   const char* black = "position startpos moves e2e4";
   const Case cases[] = {
-      {white, "wtime 60000 btime 50000 winc 1000 binc 2000", 0, 60000 * MS, 1000 * MS, 60000 * MS, 0, 100, false,
-       false, true},
-      {black, "wtime 60000 btime 50000 winc 1000 binc 2000", 0, 50000 * MS, 2000 * MS, 50000 * MS, 0, 100, false,
-       false, true},
+      {white, "wtime 60000 btime 50000 winc 1000 binc 2000", 0, 60000 * MS, 1000 * MS, 60000 * MS, 0, 100,
+       false, false, true},
+      {black, "wtime 60000 btime 50000 winc 1000 binc 2000", 0, 50000 * MS, 2000 * MS, 50000 * MS, 0, 100,
+       false, false, true},
       {white, "movetime 5000", 1, 0, 5000 * MS, 0, 0, 100, false, false, false},
       {white, "depth 8 wtime 1000", 0, 1000 * MS, 0, 1000 * MS, 0, 100, false, false, true},
       {white, "wtime 1000 depth 8", 0, INF, 0, INF, 0, 8, false, false, true},
       {white, "nodes 5000", 0, INF, 0, INF, 5000, 100, false, false, false},
       {white, "infinite wtime 1000", 0, 300000 * MS, 0, 300000 * MS, 0, 100, true, false, false},
-      {white, "searchmoves e2e4 d2d4 movestogo 7", 7, 300000 * MS, 0, 300000 * MS, 0, 100, false, false, false},
+      {white, "searchmoves e2e4 d2d4 movestogo 7", 7, 300000 * MS, 0, 300000 * MS, 0, 100, false, false,
+       false},
       {white, "ponder btime 100", 0, 300000 * MS, 0, 300000 * MS, 0, 100, false, true, false},
   };
   for (const Case& c : cases) {
@@ -241,8 +245,7 @@ TEST_F(Uci, ChangesDuringASearchStopItFirst) {
   };
   const Case cases[] = {
       {"setoption name Hash value 1", 16384, START_FEN},
-      {"position startpos moves d2d4", 16384,
-       "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq - 0 1"},
+      {"position startpos moves d2d4", 16384, "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq - 0 1"},
       {"setoption name Hash value 64", 1u << 20, START_FEN},
   };
   for (const Case& c : cases) {

@@ -71,14 +71,16 @@ TEST_F(FrontEnd, TimeControlCommands) {
 
 TEST_F(FrontEnd, ProtocolAnnouncements) {
   const std::vector<std::string> feature = handle({"protover 2"});
-  EXPECT_EQ(feature, (std::vector<std::string>{"feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 "
-                                                "pause=0 usermove=0 time=1 draw=0 sigterm=0 sigint=0 memory=1 "
-                                                "done=1 "}));
+  EXPECT_EQ(feature,
+            (std::vector<std::string>{"feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 "
+                                      "pause=0 usermove=0 time=1 draw=0 sigterm=0 sigint=0 memory=1 "
+                                      "done=1 "}));
   EXPECT_TRUE(xboardMode);
   uciMode = true;
   const std::vector<std::string> build = handle({"xboard"});
   ASSERT_EQ(build.size(), 1u);
-  EXPECT_TRUE(std::regex_match(build[0], std::regex(R"(\( build time: [A-Z][a-z]{2} [ 1-3][0-9] \d{4} \d\d:\d\d:\d\d \))")))
+  EXPECT_TRUE(std::regex_match(
+      build[0], std::regex(R"(\( build time: [A-Z][a-z]{2} [ 1-3][0-9] \d{4} \d\d:\d\d:\d\d \))")))
       << build[0];
   EXPECT_FALSE(uciMode);
 }
@@ -116,7 +118,8 @@ TEST_F(FrontEnd, SetboardSetsOrRefuses) {
   const char* fen = "4k3/8/8/8/8/8/4P3/4K3 b - - 3 40";
   EXPECT_TRUE(handle({std::string("setboard \t ") + fen}).empty());
   EXPECT_EQ(handle({"fen"}), (std::vector<std::string>{"4k3/8/8/8/8/8/4P3/4K3 b - - 3 1"}));
-  EXPECT_EQ(handle({"setboard 4k3/8/8/8/8/8/8/4K2P w - - 0 1"}), (std::vector<std::string>{"Illegal position"}));
+  EXPECT_EQ(handle({"setboard 4k3/8/8/8/8/8/8/4K2P w - - 0 1"}),
+            (std::vector<std::string>{"Illegal position"}));
   EXPECT_EQ(handle({"set"}), (std::vector<std::string>{"Illegal position"}));
 }
 
@@ -130,7 +133,8 @@ TEST_F(FrontEnd, AnalysisRunsUntilExitAndRefusesChanges) {
   EXPECT_TRUE(handle({"level 40 5 0", "st 3", "sd 4", "sn 5000", "go", "protover 2",
                       "setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1", "perft 3", "eval", "otim 100", "post"})
                   .empty());
-  EXPECT_EQ(handle({"time 100"}), (std::vector<std::string>{"telluser time command recieved while engine is busy"}));
+  EXPECT_EQ(handle({"time 100"}),
+            (std::vector<std::string>{"telluser time command recieved while engine is busy"}));
   EXPECT_EQ(handle({"e7e5"}), (std::vector<std::string>{"Unknown command: e7e5"}));
   EXPECT_EQ(handle({"isready", "fen"}), (std::vector<std::string>{"readyok", AFTER_E4_FEN}));
   EXPECT_TRUE(engineBusy);
@@ -163,18 +167,21 @@ TEST_F(FrontEnd, StoppingCommandsDuringAThinkingSearch) {
   struct Case {
     const char* command;
     bool movePrinted;
+    bool busyAfter;
   };
-  // force, new and result end the search's game: no move is played or printed;
-  // ? asks for the move; quit lets the search report
-  const Case cases[] = {{"force", false}, {"result 1-0 {resign}", false}, {"new", false}, {"?", true},
-                        {"quit", true}};
+  // force, new and result end the search's game: no move is played or
+  // printed; analyze drops it too and analyses the position the front end
+  // shows; ? asks for the move; quit lets the search report
+  const Case cases[] = {{"force", false, false}, {"result 1-0 {resign}", false, false},
+                        {"new", false, false},   {"analyze", false, true},
+                        {"?", true, false},      {"quit", true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     resetFrontEnd();
     handle({"xboard", "new", "e2e4"});
     ASSERT_TRUE(engineBusy);
     const std::vector<std::string> lines = handle({c.command});
-    EXPECT_FALSE(engineBusy);
+    EXPECT_EQ(engineBusy.load(), c.busyAfter);
     EXPECT_EQ(countPrefix(lines, "move "), c.movePrinted ? 1 : 0);
     const std::string fen = handle({"fen"}).at(0);
     if (std::string(c.command) == "new") {
@@ -184,6 +191,7 @@ TEST_F(FrontEnd, StoppingCommandsDuringAThinkingSearch) {
     } else {
       EXPECT_EQ(fen, AFTER_E4_FEN);
     }
+    handle({"exit"});
   }
 }
 

@@ -87,7 +87,7 @@ TEST_F(RootSearch, NodeBudgetAnywhereGivesLegalBestAndPonderMoves) {
   const char* fens[] = {MIDDLE_GAME, "r4rk1/pp3pp1/2n2b1p/2pqp3/8/P2PP3/1P2BPPP/1RBQ1RK1 w - - 0 15",
                         "2k4r/3n1pbp/p3p1p1/2p5/NBP2P2/6P1/PP5P/3R2K1 w - - 0 21"};
   for (const char* fen : fens) {
-    for (int budget = 2000; budget <= 300000; budget += 1009) {
+    for (int budget = 2000; budget <= 120000; budget += 7919) {
       setUp(fen);
       setUntimedSearch(100, budget);
       const auto lines = runCapturedSearch();

@@ -20,6 +20,8 @@ TEST(See, ExchangeOutcomes) {
       {"4k3/2p5/3p4/8/8/8/3Q4/4K3 w - - 0 1", "d2d6", -110},     // queen for a defended pawn
       {"4k3/8/2n5/4p3/8/8/4R3/4R1K1 w - - 0 1", "e2e5", -10},    // the second rook takes back
       {"4k3/8/4p3/3p4/8/8/3R4/3QK3 w - - 0 1", "d2d5", -40},     // the queen behind joins in
+      // the side that started stops once it is behind: the bishop's reply is never asked
+      {"4k2b/8/2n5/4p3/8/8/4R3/4R1K1 w - - 0 1", "e2e5", -10},
       {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a5", 0},             // a quiet move counts nothing
       {"4k3/8/1p6/8/8/8/8/R3K3 w - - 0 1", "a1a5", -60},         // onto a square a pawn guards
       {"4k3/8/8/8/8/3p4/2p5/3K4 w - - 0 1", "d1c2", 15000},      // the king takes a defended pawn

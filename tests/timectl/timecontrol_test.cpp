@@ -69,31 +69,73 @@ TEST_F(TimeControl, SharesFromTheSettings) {
   };
   const double FIVE_MINUTES = 300 * SECOND;
   const Case cases[] = {
-      {"start-up: five minutes for the game", {0, FIVE_MINUTES, 0, FIVE_MINUTES, false, 0, 0, false, false},
-       4.6875 * SECOND, false, 32, FIVE_MINUTES},
-      {"level 40 5 0, first move", {40, FIVE_MINUTES, 0, FIVE_MINUTES, false, 0, 0, false, false},
-       3.75 * SECOND, false, 40, FIVE_MINUTES},
+      {"start-up: five minutes for the game",
+       {0, FIVE_MINUTES, 0, FIVE_MINUTES, false, 0, 0, false, false},
+       4.6875 * SECOND,
+       false,
+       32,
+       FIVE_MINUTES},
+      {"level 40 5 0, first move",
+       {40, FIVE_MINUTES, 0, FIVE_MINUTES, false, 0, 0, false, false},
+       3.75 * SECOND,
+       false,
+       40,
+       FIVE_MINUTES},
       {"level 40 5 0 after 32 moves: the last eight are exact",
-       {40, FIVE_MINUTES, 0, 80 * SECOND, true, 0, 64, false, false}, 10 * SECOND, true, 8, 80 * SECOND},
+       {40, FIVE_MINUTES, 0, 80 * SECOND, true, 0, 64, false, false},
+       10 * SECOND,
+       true,
+       8,
+       80 * SECOND},
       {"level 40 5 0 at move 41: the next period's time is added and exact mode ends",
-       {40, FIVE_MINUTES, 0, 20 * SECOND, false, 0, 80, false, true}, 320 * SECOND / 40 * 0.5, false, 40,
+       {40, FIVE_MINUTES, 0, 20 * SECOND, false, 0, 80, false, true},
+       320 * SECOND / 40 * 0.5,
+       false,
+       40,
        320 * SECOND},
       {"st 10", {1, 0, 10 * SECOND, 0, false, 0, 0, false, false}, 10 * SECOND, true, 1, 10 * SECOND},
-      {"st 10 after a search that used 9.95 s", {1, 0, 10 * SECOND, 10 * SECOND, false, 9.95 * SECOND, 2, false, true},
-       10.05 * SECOND, true, 1, 10.05 * SECOND},
-      {"level 0 2 12", {0, 120 * SECOND, 12 * SECOND, 120 * SECOND, false, 0, 0, false, false},
-       2.0625 * SECOND, false, 32, 132 * SECOND},
-      {"UCI: a minute on the clock and one second increment", {0, 60 * SECOND, SECOND, 60 * SECOND, true, 0, 0, true, false},
-       0.9375 * SECOND, false, 32, 60 * SECOND},
+      {"st 10 after a search that used 9.95 s",
+       {1, 0, 10 * SECOND, 10 * SECOND, false, 9.95 * SECOND, 2, false, true},
+       10.05 * SECOND,
+       true,
+       1,
+       10.05 * SECOND},
+      {"level 0 2 12",
+       {0, 120 * SECOND, 12 * SECOND, 120 * SECOND, false, 0, 0, false, false},
+       2.0625 * SECOND,
+       false,
+       32,
+       132 * SECOND},
+      {"UCI: a minute on the clock and one second increment",
+       {0, 60 * SECOND, SECOND, 60 * SECOND, true, 0, 0, true, false},
+       0.9375 * SECOND,
+       false,
+       32,
+       60 * SECOND},
       {"no clock, nothing left, two seconds spent: sudden-death panic",
-       {0, FIVE_MINUTES, 0, 0, false, 2 * SECOND, 0, false, false}, 2 * SECOND / 32, true, 32, 2 * SECOND},
-      {"UCI movestogo 2 with an increment larger than the clock",
-       {2, 2 * SECOND, 5 * SECOND, 2 * SECOND, true, 0, 0, true, false}, 2 * SECOND - TIME_RESERVE, true, 2,
+       {0, FIVE_MINUTES, 0, 0, false, 2 * SECOND, 0, false, false},
+       2 * SECOND / 32,
+       true,
+       32,
        2 * SECOND},
-      {"UCI movestogo 1 without increment", {1, 3 * SECOND, 0, 3 * SECOND, true, 0, 0, true, false},
-       3 * SECOND - TIME_RESERVE, true, 1, 3 * SECOND},
-      {"a clock below the reserve plans nothing", {1, SECOND, 0, 0.01 * SECOND, true, 0, 0, true, false}, 0.0, true,
-       1, 0.01 * SECOND},
+      {"UCI movestogo 2 with an increment larger than the clock",
+       {2, 2 * SECOND, 5 * SECOND, 2 * SECOND, true, 0, 0, true, false},
+       2 * SECOND - TIME_RESERVE,
+       true,
+       2,
+       2 * SECOND},
+      {"UCI movestogo 1 without increment",
+       {1, 3 * SECOND, 0, 3 * SECOND, true, 0, 0, true, false},
+       3 * SECOND - TIME_RESERVE,
+       true,
+       1,
+       3 * SECOND},
+      {"a clock below the reserve plans nothing",
+       {1, SECOND, 0, 0.01 * SECOND, true, 0, 0, true, false},
+       0.0,
+       true,
+       1,
+       0.01 * SECOND},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -120,11 +162,12 @@ TEST_F(TimeControl, NodeLimitStopsAtTheLastPollBeforeTheBudget) {
     uint64_t nodesAtPoll;
     bool stops;
   };
-  const Case cases[] = {{100000, 99327, false}, {100000, 99839, true}, {100, 511, true}, {0, 1u << 30, false}};
+  const Case cases[] = {
+      {100000, 99327, false}, {100000, 99839, true}, {100, 511, true}, {0, 1u << 30, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.limit);
-    apply({0, std::numeric_limits<double>::infinity(), 0, std::numeric_limits<double>::infinity(), false, 0, 0,
-           false, false});
+    apply({0, std::numeric_limits<double>::infinity(), 0, std::numeric_limits<double>::infinity(), false, 0,
+           0, false, false});
     computeTimeToThink();
     searchTimer.start();
     searchStartTime = searchTimer.elapsedMicros();

@@ -1,0 +1,69 @@
+// The search thread: one at most, always joined, and a launch the system
+// refuses leaves the engine idle with one line said about it.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "frontend_fixture.h"
+
+TEST_F(FrontEnd, LaunchesFollowEachOtherWithOneThread) {
+  startCapture();
+  handleLine("xboard");
+  handleLine("st 0.05");
+  handleLine("e2e4");  // answered by a search
+  ASSERT_TRUE(waitUntilIdle());
+  handleLine("go");  // the engine plays the next move too
+  ASSERT_TRUE(waitUntilIdle());
+  const std::vector<std::string> lines = stopCapture();
+  EXPECT_EQ(countPrefix(lines, "move "), 2);
+  EXPECT_FALSE(searchThread.joinable());
+}
+
+TEST_F(FrontEnd, FinishedSearchIsJoinedBeforeTheNextLine) {
+  startCapture();
+  handleLine("xboard");
+  handleLine("st 0.02");
+  handleLine("e2e4");
+  while (!searchFinished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // the loop joins before it handles the front end's reply to the move
+  joinFinishedSearch();
+  EXPECT_EQ(countPrefix(stopCapture(), "move "), 1);
+  EXPECT_FALSE(engineBusy);
+  EXPECT_FALSE(searchThread.joinable());
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// In a child process with almost no address space left, no new thread stack
+// can be mapped: the launch fails and the engine must carry on idle.
+TEST_F(FrontEnd, RefusedThreadLeavesTheEngineIdle) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // a stack size no joined thread had, so no cached stack can serve it
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 64 << 20);
+    pthread_setattr_default_np(&attributes);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (1 << 20);
+    rlimit cap{limit, limit};
+    setrlimit(RLIMIT_AS, &cap);
+    xboardMode = true;
+    startCapture();
+    handleLine("go");
+    const std::vector<std::string> lines = stopCapture();
+    const bool reported =
+        lines.size() == 1 && startsWith(lines[0], "tellusererror cannot start the search thread");
+    _exit(reported && !engineBusy && !searchThread.joinable() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
