@@ -28,9 +28,10 @@ class Engine:
         deadline = time.perf_counter() + timeout
         want = prefix.encode()
         while True:
-            while b"\n" in self.buffer:
-                line, self.buffer = self.buffer.split(b"\n", 1)
+            *lines, self.buffer = self.buffer.split(b"\n")
+            for i, line in enumerate(lines):
                 if line.startswith(want):
+                    self.buffer = b"\n".join(lines[i + 1:] + [self.buffer])
                     return time.perf_counter()
             left = deadline - time.perf_counter()
             if left <= 0:

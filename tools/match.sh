@@ -66,12 +66,12 @@ openingLines() { grep -vE '^[[:space:]]*(#|$)' "$openings"; }
 
 checkOpenings() {
   command -v stockfish >/dev/null || { echo "stockfish is not installed" >&2; exit 1; }
-  local bad=0 line moves plies info cp
+  local bad=0 line words moves plies info cp
   coproc SF { stockfish 2>/dev/null; }
   echo "setoption name Threads value 1" >&"${SF[1]}"
   while read -r line <&4; do
-    moves=$(echo ${line%%#*})
-    plies=$(wc -w <<<"$moves")
+    read -r -a words <<<"${line%%#*}"
+    moves=${words[*]} plies=${#words[@]}
     printf 'ucinewgame\nposition startpos moves %s\ngo depth %s\n' "$moves" "$checkDepth" >&"${SF[1]}"
     info=""
     while read -r reply <&"${SF[0]}"; do

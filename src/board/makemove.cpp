@@ -57,7 +57,9 @@ inline int castleRookFrom(int flags, int mover) {
   return (mover == WHITE ? A1 : A8) + (flags == FLAG_CASTLE_KING ? 7 : 0);
 }
 
-inline int castleRookTo(int flags, int mover) { return (mover == WHITE ? A1 : A8) + (flags == FLAG_CASTLE_KING ? 5 : 3); }
+inline int castleRookTo(int flags, int mover) {
+  return (mover == WHITE ? A1 : A8) + (flags == FLAG_CASTLE_KING ? 5 : 3);
+}
 
 }  // namespace
 

@@ -27,11 +27,9 @@ bool matchesKiller(Move move, Move killer) {
 }  // namespace
 
 void updatePv(Move move) {
-  int parent = ply - 1;
-  const PvLine& child = pv[ply < MAX_PLY ? ply : MAX_PLY - 1];
-  int length = ply < MAX_PLY ? child.length : 0;
-  if (length > MAX_PLY - 1) length = MAX_PLY - 1;
-  PvLine& line = pv[parent];
+  const PvLine& child = pv[ply];
+  PvLine& line = pv[ply - 1];
+  int length = child.length < MAX_PLY ? child.length : MAX_PLY - 1;  // room for the move in front
   line.moves[0] = move;
   std::memmove(&line.moves[1], child.moves, size_t(length) * sizeof(Move));
   line.length = uint8_t(length + 1);

@@ -63,7 +63,7 @@ TEST(Fen, RejectedTextsLeaveThePreviousPosition) {
   const char* const cases[] = {
       "",
       "4k3/8",
-      "4k3/8/8/8/8/8/8/4K3",   // ends after the placement
+      "4k3/8/8/8/8/8/8/4K3",    // ends after the placement
       "4k3/8/8/8/8/8/8/4K3 w",  // no castling field
       "4k3/8/8/8/8/8/8/4K3 w KQ",
       "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",
@@ -93,16 +93,13 @@ TEST(Fen, RejectedTextsLeaveThePreviousPosition) {
 
 TEST(Fen, EnPassantFieldCountsOnlyWhenACaptureIsPossible) {
   const std::pair<const char*, int> cases[] = {
-      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", 4},
-      {"4k3/8/8/pP6/8/8/8/4K3 w - a6 0 1", 1},
-      {"4k3/8/8/6Pp/8/8/8/4K3 w - h6 0 1", 8},
-      {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", 4},
-      {"4k3/8/8/3P4/8/8/8/4K3 w - e6 0 1", 0},   // no pawn made the double step
-      {"4k3/8/8/p6P/8/8/8/4K3 w - a6 0 1", 0},   // h5 is not beside a5
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", 4},   {"4k3/8/8/pP6/8/8/8/4K3 w - a6 0 1", 1},
+      {"4k3/8/8/6Pp/8/8/8/4K3 w - h6 0 1", 8},    {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", 4},
+      {"4k3/8/8/3P4/8/8/8/4K3 w - e6 0 1", 0},     // no pawn made the double step
+      {"4k3/8/8/p6P/8/8/8/4K3 w - a6 0 1", 0},     // h5 is not beside a5
       {"4k3/3p4/8/3pP3/8/8/8/4K3 w - d6 0 1", 0},  // d7 occupied: no double step
-      {"4k3/8/8/3pP3/8/8/8/4K3 w - d3 0 1", 0},   // rank for the other side
-      {"4k3/8/8/3pP3/8/8/8/4K3 w - d9 0 1", 0},
-      {"4k3/8/8/3pP3/8/8/8/4K3 w - z6 0 1", 0},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d3 0 1", 0},    // rank for the other side
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d9 0 1", 0},   {"4k3/8/8/3pP3/8/8/8/4K3 w - z6 0 1", 0},
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d", 0},
   };
   for (const auto& [fen, epFile] : cases) {

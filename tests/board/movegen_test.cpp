@@ -48,15 +48,15 @@ TEST(MoveGen, StartFromFenOrdersKnightsByTheirListPlace) {
 TEST(MoveGen, CastlingConditions) {
   const std::pair<const char*, std::vector<std::string>> cases[] = {
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", {"e1g1", "e1c1"}},
-      {"3rk3/8/8/8/8/8/8/R3K2R w KQ - 0 1", {"e1g1"}},             // d1 attacked
-      {"4k3/8/8/8/8/8/8/R3K1rR w KQ - 0 1", {}},                    // g1 occupied, e1 in check along the rank
-      {"4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1", {"e1c1"}},              // f1 attacked
-      {"1r2k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", {"e1g1", "e1c1"}},     // b1 attacked but may be crossed by the rook
-      {"4k3/8/8/8/8/8/8/RN2K2R w KQ - 0 1", {"e1g1"}},              // b1 occupied
-      {"4k3/8/8/8/8/8/8/R3K2R w - - 0 1", {}},                      // no rights
-      {"k3r3/8/8/8/8/8/8/4K2R w K - 0 1", {}},                     // in check
+      {"3rk3/8/8/8/8/8/8/R3K2R w KQ - 0 1", {"e1g1"}},           // d1 attacked
+      {"4k3/8/8/8/8/8/8/R3K1rR w KQ - 0 1", {}},                 // g1 occupied, e1 in check along the rank
+      {"4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1", {"e1c1"}},           // f1 attacked
+      {"1r2k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", {"e1g1", "e1c1"}},  // b1 attacked but may be crossed by the rook
+      {"4k3/8/8/8/8/8/8/RN2K2R w KQ - 0 1", {"e1g1"}},           // b1 occupied
+      {"4k3/8/8/8/8/8/8/R3K2R w - - 0 1", {}},                   // no rights
+      {"k3r3/8/8/8/8/8/8/4K2R w K - 0 1", {}},                   // in check
       {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", {"e8g8", "e8c8"}},
-      {"r3k2r/6P1/8/8/8/8/8/4K3 b kq - 0 1", {"e8c8"}},             // the g7 pawn attacks f8
+      {"r3k2r/6P1/8/8/8/8/8/4K3 b kq - 0 1", {"e8c8"}},  // the g7 pawn attacks f8
   };
   for (const auto& [fen, expected] : cases) {
     SCOPED_TRACE(fen);
@@ -148,7 +148,8 @@ TEST(MoveGen, NeverWritesPastTheListsRoom) {
     if (onBoard(sq) && edge && sq != A1) board[sq] = WHITE_QUEEN;
   }
   rebuildPieceLists();
-  for (int side = BLACK; side <= WHITE; side++) kingRef[side] = {uint8_t(pieceList[side].head()), &pieceList[side]};
+  for (int side = BLACK; side <= WHITE; side++)
+    kingRef[side] = {uint8_t(pieceList[side].head()), &pieceList[side]};
   currentRecord().castle = 0;
   currentRecord().epFile = 0;
   wtm = WHITE;

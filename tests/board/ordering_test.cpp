@@ -1,8 +1,9 @@
 // Ordering scores: the bands of the capture and main-search passes, killers,
 // history ranking and the stable bubble sort.
+#include "board/ordering.h"
+
 #include <gtest/gtest.h>
 
-#include "board/ordering.h"
 #include "board/rules_helpers.h"
 #include "search/records.h"
 
@@ -45,10 +46,10 @@ TEST(OrderingScores, CapturesAndPromotions) {
       {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8n", -1, 212},
       {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8r", -1, 218},
       {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8b", -1, 212},
-      {"4k3/8/8/3r4/8/8/3R4/4K3 w - - 0 1", "d2d5", 200, 201},  // rook takes a free rook
-      {"4k3/2p5/3p4/8/8/8/3Q4/4K3 w - - 0 1", "d2d6", 0, 55},   // queen lost for a pawn
+      {"4k3/8/8/3r4/8/8/3R4/4K3 w - - 0 1", "d2d5", 200, 201},    // rook takes a free rook
+      {"4k3/2p5/3p4/8/8/8/3Q4/4K3 w - - 0 1", "d2d6", 0, 55},     // queen lost for a pawn
       {"4k3/8/2p5/3n4/4P3/8/8/4K3 w - - 0 1", "e4d5", 201, 201},  // pawn takes a defended knight
-      {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", 200, 200},   // queen takes a free pawn
+      {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", 200, 200},     // queen takes a free pawn
   };
   resetSearchRecords();
   for (const Case& c : cases) {

@@ -1,12 +1,13 @@
 // Perft against published counts: a suite file of shallow runs, the deep
 // runs of the six usual positions, and the perft command's output.
+#include "board/perft.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "board/notation.h"
-#include "board/perft.h"
 #include "board/rules_helpers.h"
 #include "frontend/flags.h"
 #include "search/records.h"
@@ -35,7 +36,8 @@ std::vector<SuiteLine> readSuite() {
     while (std::getline(fields, field, ';')) {
       int depth = 0;
       unsigned long long count = 0;
-      if (std::sscanf(field.c_str(), " D%d %llu", &depth, &count) == 2) entry.counts.push_back({depth, count});
+      if (std::sscanf(field.c_str(), " D%d %llu", &depth, &count) == 2)
+        entry.counts.push_back({depth, count});
     }
     suite.push_back(entry);
   }

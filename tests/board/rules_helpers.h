@@ -116,20 +116,22 @@ struct Snapshot {
       if (std::memcmp(a.next, b.next, sizeof a.next) || std::memcmp(a.prev, b.prev, sizeof a.prev))
         return "list links";
       if (std::memcmp(a.square, b.square, sizeof a.square)) return "list squares";
-      if (kings[side].index != o.kings[side].index || kings[side].list != o.kings[side].list) return "king ref";
+      if (kings[side].index != o.kings[side].index || kings[side].list != o.kings[side].list)
+        return "king ref";
     }
     if (wtm != o.wtm || ply != o.ply) return "side or ply";
     for (int i = 0; i < recordCount; i++) {
       const PlyRecord &a = records[i], &b = o.records[i];
       if (a.castle != b.castle || a.epFile != b.epFile || a.to != b.to || a.from != b.from ||
-          a.captured != b.captured || a.savedReversible != b.savedReversible || a.savedOpening != b.savedOpening ||
-          a.savedEndgame != b.savedEndgame)
+          a.captured != b.captured || a.savedReversible != b.savedReversible ||
+          a.savedOpening != b.savedOpening || a.savedEndgame != b.savedEndgame)
         return "ply record " + std::to_string(i);
     }
     if (reversibleCount != o.reversibleCount) return "reversible count";
     if (std::memcmp(pieceCount, o.pieceCount, sizeof pieceCount)) return "piece count";
     if (std::memcmp(materialWeight, o.materialWeight, sizeof materialWeight)) return "material weight";
-    if (std::memcmp(pawnRear, o.pawnRear, sizeof pawnRear) || std::memcmp(pawnFront, o.pawnFront, sizeof pawnFront))
+    if (std::memcmp(pawnRear, o.pawnRear, sizeof pawnRear) ||
+        std::memcmp(pawnFront, o.pawnFront, sizeof pawnFront))
       return "pawn files";
     if (hashKey != o.hashKey) return "hash key";
     if (scoreOpening != o.scoreOpening || scoreEndgame != o.scoreEndgame) return "scores";

@@ -8,16 +8,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+const std::string ENGINE_NAME = "Tarvik v.075";  // as the feature line and the uci reply give it
 
 // ---- reading what xboard leaves behind ------------------------------------
 
@@ -290,18 +293,17 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
   std::string polyglotLog = setup.uci ? readFile(dir_ + "/first/polyglot.log") : "";
   std::vector<GameRecord> games = parseGameFile(readFile(dir_ + "/games.pgn"));
   ASSERT_EQ(games.size(), static_cast<size_t>(setup.games));
-  std::string us = games[0].white != "Phalanx XXV" ? games[0].white : games[0].black;
-  EXPECT_TRUE(contains(us, "Tarvik")) << us;
 
   int plies = 0, wins = 0, draws = 0;
   for (size_t i = 0; i < games.size(); i++) {
     const GameRecord& game = games[i];
+    EXPECT_TRUE(game.white == ENGINE_NAME || game.black == ENGINE_NAME) << game.white << " - " << game.black;
     Ending ending = classifyEnding(game);
     plies += game.plies;
-    wins += !blamesUs(game, us);
+    wins += !blamesUs(game, ENGINE_NAME);
     draws += game.result == "1/2-1/2";
     if (ending == Ending::Normal) continue;
-    if (blamesUs(game, us))
+    if (blamesUs(game, ENGINE_NAME))
       ADD_FAILURE() << "game " << i + 1 << " (" << game.white << " - " << game.black << " " << game.result
                     << "): " << endingName(ending) << ": {" << game.ending << "}";
     else
@@ -314,7 +316,11 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
     std::vector<std::string> direct = engineOutput(polyglotLog, "Engine->Adapter: ");
     output.insert(output.end(), direct.begin(), direct.end());
   }
-  for (const std::string& line : output) EXPECT_FALSE(isFaultLine(line)) << "the engine printed: " << line;
+  std::vector<std::string> faults;
+  std::copy_if(output.begin(), output.end(), std::back_inserter(faults), isFaultLine);
+  std::string shown;
+  for (size_t i = 0; i < faults.size() && i < 10; i++) shown += "\n  " + faults[i];
+  EXPECT_TRUE(faults.empty()) << faults.size() << " fault lines from the engine, the first ones:" << shown;
 
   std::string problem = exitProblem(readFile(dir_ + "/first.status"));
   EXPECT_TRUE(problem.empty()) << problem;

@@ -41,8 +41,8 @@ if [ "${1:-}" = "--wrap" ]; then
     rc=$?
     kill -0 $child 2>/dev/null || break
   done
-  if [ $rc -gt 128 ]; then echo "signal $((rc - 128))"; else echo "exit $rc"; fi >>"$dir/$name.status"
-  exit $rc
+  if [ "$rc" -gt 128 ]; then echo "signal $((rc - 128))"; else echo "exit $rc"; fi >>"$dir/$name.status"
+  exit "$rc"
 fi
 
 dir="" first="" second="" firstUci=0 secondUci=0 games=2 tc="0:05" inc="0.1" mps=0

@@ -60,7 +60,7 @@ TEST(Zobrist, IncrementalKeyFollowsEveryKindOfMove) {
       made.push_back(m);
       EXPECT_EQ(hashKey, computeHashKey()) << text;
     }
-        for (auto it = made.rbegin(); it != made.rend(); ++it) unmakeMove(*it);
+    for (auto it = made.rbegin(); it != made.rend(); ++it) unmakeMove(*it);
     EXPECT_EQ(hashKey, start);
   }
 }

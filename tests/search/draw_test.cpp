@@ -37,6 +37,20 @@ TEST_F(Draws, FiftyMoveRuleFiresAtExactly101) {
   }
 }
 
+// a drawn node scores 0 whatever the material says and however deep it is searched
+TEST_F(Draws, SearchScoresDrawnNodesZero) {
+  const char* fens[] = {
+      "8/8/4k3/8/8/3KN3/8/8 w - - 0 1",       // a lone knight
+      "8/8/4k3/8/8/3K4/8/R7 w - - 101 80",    // a rook up, but the fifty moves are out
+      "1q6/8/4k3/8/8/3K4/8/R7 b - - 101 80",  // a queen for Black, too
+      "k7/8/1Q6/8/8/8/8/K7 b - - 0 1",        // stalemate is found by the search itself
+  };
+  for (const char* fen : fens) {
+    setUp(fen);
+    EXPECT_EQ(alphaBeta(5, -INFINITE_SCORE, INFINITE_SCORE, false, 0), DRAW_SCORE) << fen;
+  }
+}
+
 struct Line {
   std::vector<const char*> moves;
   bool repeated;
