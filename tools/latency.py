@@ -67,6 +67,7 @@ def measure_uci(binary, tries):
     for i in range(tries):
         engine.send("position startpos" + (" moves e2e4" if i % 2 else ""))
         engine.send("go infinite")
+        engine.wait_for("info depth ")  # the position's table clear is over, the search runs
         pause()
         ready.append(timed(engine, "isready", "readyok"))
         stop.append(timed(engine, "stop", "bestmove "))
@@ -79,12 +80,12 @@ def measure_xboard(binary, tries):
     engine.send("xboard")
     engine.send("protover 2")
     engine.wait_for("feature ")
-    engine.send("st 100")
     move_now = []
     for _ in range(tries):
         engine.send("new")
         engine.send("st 100")
         engine.send("go")
+        engine.wait_for("2 ")  # the first thinking line: new's table clear is over
         pause()
         move_now.append(timed(engine, "?", "move "))
     engine.close()

@@ -37,7 +37,7 @@ int quiesce(int alpha, int beta) {
   saveScores();
 
   const bool shortcutsSafe = materialWeight[BLACK] + materialWeight[WHITE] > SHORTCUT_MATERIAL_FLOOR;
-  const int fast = fastEval(wtm);
+  const int fast = shortcutsSafe ? fastEval(wtm) : 0;
   if (shortcutsSafe && fast > beta + LAZY_CUTOFF_MARGIN) return beta;
 
   const int standPat = -int16_t(evaluate());

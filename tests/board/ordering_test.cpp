@@ -110,6 +110,18 @@ TEST(OrderingScores, HashMoveKillersAndHistory) {
   resetSearchRecords();
 }
 
+// Counters are never capped: a count at the 32-bit limit beside a zero made
+// the ranking divide by zero.
+TEST(OrderingScores, HistoryAtTheLimitDoesNotDivideByZero) {
+  setFen("4k3/8/8/8/8/8/8/RN2K3 w - - 0 1");
+  resetSearchRecords();
+  history[WHITE][ROOK - 1][A5] = 0xFFFFFFFFu;
+  int score = mainScore("a1a5");
+  EXPECT_GE(score, 0);
+  EXPECT_EQ(mainScore("b1c3"), (22 - -28) / 2 + 96);  // counts of 0 keep the piece-square score
+  resetSearchRecords();
+}
+
 TEST(OrderingScores, SortIsStableAndDescending) {
   Move list[4] = {withScore(encodeMove(1, 1, 0), 5), withScore(encodeMove(2, 1, 0), 9),
                   withScore(encodeMove(3, 1, 0), 9), withScore(encodeMove(4, 1, 0), 1)};
