@@ -21,6 +21,7 @@ constexpr int rankOf(int sq) { return sq >> 4; }
 constexpr int fileOf(int sq) { return sq & 7; }
 constexpr int makeSquare(int file, int rank) { return rank * 16 + file; }
 
+// clang-format off
 enum SquareName : int {
   A1 = 0, B1, C1, D1, E1, F1, G1, H1,
   A2 = 16, B2, C2, D2, E2, F2, G2, H2,
@@ -31,6 +32,7 @@ enum SquareName : int {
   A7 = 96, B7, C7, D7, E7, F7, G7, H7,
   A8 = 112, B8, C8, D8, E8, F8, G8, H8,
 };
+// clang-format on
 
 // ---- pieces ----------------------------------------------------------------
 enum PieceType : int { NO_TYPE = 0, KING = 1, QUEEN = 2, ROOK = 3, BISHOP = 4, KNIGHT = 5, PAWN = 6 };
@@ -70,7 +72,9 @@ constexpr int movePromo(Move m) { return int((m >> 16) & FLAG_PROMO_MASK); }
 constexpr int moveScore(Move m) { return int(m >> 24); }
 constexpr bool isCapture(Move m) { return (m >> 16) & FLAG_CAPTURE; }
 constexpr bool isEnPassant(Move m) { return (m >> 16) & FLAG_EP_BIT; }
-constexpr bool isCastling(Move m) { return moveFlags(m) == FLAG_CASTLE_KING || moveFlags(m) == FLAG_CASTLE_QUEEN; }
+constexpr bool isCastling(Move m) {
+  return moveFlags(m) == FLAG_CASTLE_KING || moveFlags(m) == FLAG_CASTLE_QUEEN;
+}
 constexpr bool isNoMove(Move m) { return moveFlags(m) == FLAG_NONE; }
 constexpr Move withScore(Move m, int score) { return (m & 0x00FFFFFFu) | (Move(score & 0xFF) << 24); }
 constexpr Move withFlags(Move m, int flags) { return (m & 0xFF00FFFFu) | (Move(flags & 0xFF) << 16); }
@@ -80,11 +84,11 @@ constexpr bool sameMove(Move a, Move b) { return ((a ^ b) & 0x00FFFFFFu) == 0; }
 static_assert(sizeof(Move) == 4, "the Move word is 32 bits");
 
 // ---- scores ----------------------------------------------------------------
-constexpr int MATE_SCORE = 32000;   // a side mated at ply p scores p - 32000
-constexpr int MATE_BOUND = 31900;   // beyond this a score is a mate
+constexpr int MATE_SCORE = 32000;  // a side mated at ply p scores p - 32000
+constexpr int MATE_BOUND = 31900;  // beyond this a score is a mate
 constexpr int INFINITE_SCORE = 32760;
 constexpr int DRAW_SCORE = 0;
 
 // ---- fixed sizes -----------------------------------------------------------
-constexpr int MAX_PLY = 100;      // search plies 0..99
-constexpr int MAX_MOVES = 256;    // room of every move list
+constexpr int MAX_PLY = 100;    // search plies 0..99
+constexpr int MAX_MOVES = 256;  // room of every move list

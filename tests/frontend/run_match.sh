@@ -7,10 +7,11 @@
 #                [--ponder] [--openings PGN] [--deadline SEC]
 #
 # Leaves in DIR: games.pgn (the saved games), xboard.debug (all traffic),
-# xboard.out, first/polyglot.log or second/polyglot.log for a UCI engine, and
-# for each engine NAME.status (one line per exit: "exit N" or "signal N", then
-# "cleanup" once the match is over) and NAME.stderr. Exit status: 0 when every game ended, 1 on a deadline or a
-# failed start, 2 when xboard or Xvfb is not installed.
+# xboard.out, first/polyglot.log or second/polyglot.log for a UCI engine,
+# and for each engine NAME.status (a line per exit, "exit N" or "signal N",
+# then "cleanup" once the match is over) and NAME.stderr. Exit status: 0 when
+# every game ended, 1 on a deadline or a failed start, 2 when xboard, Xvfb or
+# polyglot is not installed.
 #
 # Each engine runs under "run_match.sh --wrap NAME DIR CMD...", which records
 # how the engine ended, so that a crash is told apart from a loss on time. An
@@ -23,9 +24,10 @@ export PATH="$PATH:/usr/games"
 if [ "${1:-}" = "--wrap" ]; then
   name=$2 dir=$3
   shift 3
-  # The engine keeps this shell's standard input. It ignores SIGINT, which
-  # xboard sends to interrupt engines that did not turn it off, as a child of
-  # xboard does; a SIGTERM after quit goes on to the engine.
+  # The engine keeps this shell's standard input. xboard sends SIGINT to
+  # engines that did not turn it off, and an engine it starts itself lives
+  # through that, so here the engine ignores it; a SIGTERM that xboard sends
+  # after quit goes on to the engine.
   trap '' INT
   if [ "$1" = --no-computer ]; then
     # fairymax 5.0b often crashes on its first go after a computer command
