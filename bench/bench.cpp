@@ -43,8 +43,30 @@ std::string rateLine(const std::string& label, uint64_t count, double seconds) {
 }
 
 int usage() {
-  writeLine("usage: tarvik_bench [perft | perft-deep | eval | search [depth] | tactics [seconds]]");
+  writeLine(
+      "usage: tarvik_bench [perft | perft-deep | eval | search [depth] | tactics [seconds] | peers [depth] |"
+      " timeshare [searches]]");
   return 2;
+}
+
+constexpr int DEFAULT_SEARCH_DEPTH = 9;
+const char* const STOCKFISH = "/usr/games/stockfish";
+
+// Debian's stockfish counts the same tree with "go perft"; returns its count
+// and the wall time of the whole run (start-up included, a few milliseconds)
+uint64_t stockfishPerft(const PerftCase& c, int depth, double& seconds) {
+  std::string command = std::string("printf 'position fen ") + c.fen + "\\ngo perft " +
+                        std::to_string(depth) + "\\nquit\\n' | " + STOCKFISH + " 2>/dev/null";
+  auto start = std::chrono::steady_clock::now();
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return 0;
+  uint64_t count = 0;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe))
+    if (std::strncmp(line, "Nodes searched: ", 16) == 0) count = std::strtoull(line + 16, nullptr, 10);
+  pclose(pipe);
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return count;
 }
 
 }  // namespace
@@ -75,6 +97,30 @@ uint64_t benchPerft(bool deep) {
   return total;
 }
 
+// Our leaf rate beside stockfish's on the six positions at their full depths.
+void benchPerftPeers() {
+  uint64_t ours = 0, theirs = 0;
+  double ourSeconds = 0, theirSeconds = 0;
+  for (const PerftCase& c : perftCases) {
+    setPosition(c.fen);
+    auto start = std::chrono::steady_clock::now();
+    ours += perftCount(c.deepDepth);
+    ourSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds = 0;
+    theirs += stockfishPerft(c, c.deepDepth, seconds);
+    theirSeconds += seconds;
+  }
+  writeLine(rateLine("perft tarvik", ours, ourSeconds));
+  if (theirs == 0) {
+    writeLine("perft stockfish: not available");
+    return;
+  }
+  char ratio[64];
+  std::snprintf(ratio, sizeof ratio, "  tarvik/stockfish %6.2fx",
+                (double(ours) / ourSeconds) / (double(theirs) / theirSeconds));
+  writeLine(rateLine("perft stockfish", theirs, theirSeconds) + ratio);
+}
+
 int main(int argc, char** argv) {
   startUp();
   std::string section = argc > 1 ? argv[1] : "";
@@ -85,13 +131,18 @@ int main(int argc, char** argv) {
   } else if (section == "eval") {
     benchEval();
   } else if (section == "search") {
-    benchSearch(argc > 2 ? std::atoi(argv[2]) : 10);
+    benchSearch(argc > 2 ? std::atoi(argv[2]) : DEFAULT_SEARCH_DEPTH);
   } else if (section == "tactics") {
     benchTactics(argc > 2 ? std::atof(argv[2]) : 0.2);
+  } else if (section == "peers") {
+    benchPerftPeers();
+    benchSearchPeers(argc > 2 ? std::atoi(argv[2]) : DEFAULT_SEARCH_DEPTH);
+  } else if (section == "timeshare") {
+    benchTimeShare(argc > 2 ? std::atoi(argv[2]) : 40);
   } else if (section.empty()) {
     benchPerft(false);
     benchEval();
-    uint64_t signature = benchSearch(10);
+    uint64_t signature = benchSearch(DEFAULT_SEARCH_DEPTH);
     writeLine("Bench: " + std::to_string(signature));
   } else {
     return usage();

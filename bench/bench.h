@@ -5,6 +5,8 @@
 #include <cstdint>
 
 uint64_t benchPerft(bool deep);
+// our perft leaf rate beside Debian stockfish's "go perft" on the same positions
+void benchPerftPeers();
 uint64_t benchEval();
 uint64_t benchSearch(int depth);
 // our nodes per second beside Debian's glaurung and stockfish, same positions and depth

@@ -66,7 +66,8 @@ TEST_F(FrontEnd, StressXBoardAnalysisAndMoves) {
     handleLine("analyze");
     handleLine(round % 3 ? "exit" : "?");
     handleLine("exit");
-    handleLine("st 0.001");
+    // a dropped move needs a search that cannot end by itself before force arrives
+    handleLine(round % 2 ? "st 0.001" : "st 60");
     handleLine("e2e4");
     if (round % 2) {
       handleLine("?");
