@@ -26,17 +26,6 @@ void initAttackTables() {
   }
 }
 
-bool isPathClear(int a, int b) {
-  int i = DIFF_OFFSET + b - a;
-  int step = rayStep[i];
-  int sq = a;
-  for (int k = rayLength[i] - 1; k > 0; k--) {
-    sq += step;
-    if (board[sq] != EMPTY) return false;
-  }
-  return true;
-}
-
 bool isAttacked(int square, int bySide) {
   if (bySide == BLACK) {
     if (board[square + 15] == BLACK_PAWN || board[square + 17] == BLACK_PAWN) return true;

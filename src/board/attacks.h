@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "board/position.h"
 #include "types.h"
 
 constexpr int DIFF_OFFSET = 120;  // tables are indexed by (to - from) + 120
@@ -18,7 +19,17 @@ extern uint8_t rayLength[240];
 enum LineKind { ROOK_LINE, BISHOP_LINE };
 
 void initAttackTables();
-bool isPathClear(int a, int b);
+// inline: the exchange evaluation asks it for every sliding attacker
+inline bool isPathClear(int a, int b) {
+  int i = DIFF_OFFSET + b - a;
+  int step = rayStep[i];
+  int sq = a;
+  for (int k = rayLength[i] - 1; k > 0; k--) {
+    sq += step;
+    if (board[sq] != EMPTY) return false;
+  }
+  return true;
+}
 bool isAttacked(int square, int bySide);
 bool isLineSafe(int from, int kingSquare, LineKind lineKind);
 // called right after makeMove(move); inCheck = the mover was in check before

@@ -133,7 +133,7 @@ void makeMove(Move move) {
     }
   }
   rec.epFile = uint8_t(epFile);
-  key ^= zobristEnPassant[oldEp] ^ zobristEnPassant[epFile];
+  if ((oldEp | epFile) != 0) key ^= zobristEnPassant[oldEp] ^ zobristEnPassant[epFile];
 
   // 6-8. the piece itself, promoted if need be
   int arriving = piece;

@@ -156,13 +156,18 @@ int generateTactical(Move* list) {
     }
     const int* dirs = pieceDirs[type];
     int n = dirCount[type];
-    for (int d = 0; d < n; d++) {
-      int step = dirs[d];
-      int t = q + step;
-      if (isSlider[type]) {
+    if (isSlider[type]) {
+      for (int d = 0; d < n; d++) {
+        int step = dirs[d];
+        int t = q + step;
         while (onBoard(t) && board[t] == EMPTY) t += step;
+        if (onBoard(t) && holdsEnemy(t, enemy)) list[count++] = encodeMove(t, s, FLAG_CAPTURE);
       }
-      if (onBoard(t) && holdsEnemy(t, enemy)) list[count++] = encodeMove(t, s, FLAG_CAPTURE);
+    } else {
+      for (int d = 0; d < n; d++) {
+        int t = q + dirs[d];
+        if (onBoard(t) && holdsEnemy(t, enemy)) list[count++] = encodeMove(t, s, FLAG_CAPTURE);
+      }
     }
   }
   return count;

@@ -25,10 +25,6 @@ inline int winningScore(int gain, int risk) { return (gain - risk / 16) / 32 - 5
 
 inline int moverPiece(Move m) { return board[pieceList[wtm].square[moveSlot(m)]]; }
 
-inline bool sameKiller(Move m, Move killer) {
-  return moveTo(m) == moveTo(killer) && moveSlot(m) == moveSlot(killer) && moveFlags(m) == moveFlags(killer);
-}
-
 int scoreTacticalMove(Move m, int piece) {
   int flags = moveFlags(m);
   int risk = seeValue[pieceType(piece)];
@@ -78,40 +74,53 @@ void scoreCaptures(Move* list, int n) {
   }
 }
 
+// Quiet moves first get half their piece-square gain; those whose history
+// counter passes the threshold are then rescored by where the counter lies
+// between the smallest and the largest counter of the plain quiet moves.
 void scoreMoves(Move* list, int n, Move best) {
-  uint32_t hmax = 0, hmin = ~uint32_t(0);
+  const int side = wtm;
+  const PieceList& own = pieceList[side];
   const Move* killer = killers[ply];
+  uint32_t hmax = 0, hmin = ~uint32_t(0);
+  // moves whose history counter will replace their score, and that counter
+  uint8_t rescored[MAX_MOVES];
+  uint32_t counter[MAX_MOVES];
+  int rescoredCount = 0;
   for (int i = 0; i < n; i++) {
-    Move m = list[i];
-    int to = moveTo(m);
-    int piece = moverPiece(m);
+    const Move m = list[i];
+    const int to = moveTo(m);
+    const int from = own.square[moveSlot(m)];
+    const int piece = board[from];
     int score;
     if (sameMove(m, best)) {
       score = HASH_MOVE_SCORE;
     } else if (board[to] != EMPTY || (moveFlags(m) & FLAG_PROMO_MASK)) {
       score = scoreTacticalMove(m, piece);
-    } else if (sameKiller(m, killer[0])) {
+    } else if (sameMove(m, killer[0])) {
       score = FIRST_KILLER_SCORE;
-    } else if (sameKiller(m, killer[1])) {
+    } else if (sameMove(m, killer[1])) {
       score = SECOND_KILLER_SCORE;
     } else {
-      int type = pieceType(piece);
-      uint32_t h = history[wtm][type - 1][to];
+      const int type = pieceType(piece);
+      const uint32_t h = history[side][type - 1][to];
       if (h > hmax) hmax = h;
       if (h < hmin) hmin = h;
-      int from = pieceList[wtm].square[moveSlot(m)];
-      score = (pst[type - 1][0][pstIndex(to, wtm)] - pst[type - 1][0][pstIndex(from, wtm)]) / 2 + QUIET_BASE;
+      const int8_t* table = pst[type - 1][0];
+      score = (table[pstIndex(to, side)] - table[pstIndex(from, side)]) / 2 + QUIET_BASE;
     }
-    list[i] = withScore(m, score);
+    const Move scored = withScore(m, score);
+    list[i] = scored;
+    if (moveScore(scored) > LAST_QUIET_SCORE || isCapture(scored)) continue;
+    const uint32_t h = history[side][pieceType(piece) - 1][to];
+    if (h <= HISTORY_THRESHOLD) continue;
+    rescored[rescoredCount] = uint8_t(i);
+    counter[rescoredCount++] = h;
   }
   uint32_t span = hmax + 1 - hmin;
   if (span == 0) span = 1;  // counters near the 32-bit limit must not divide by zero
-  for (int i = 0; i < n; i++) {
-    Move m = list[i];
-    if (moveScore(m) > LAST_QUIET_SCORE || isCapture(m)) continue;
-    uint32_t h = history[wtm][pieceType(moverPiece(m)) - 1][moveTo(m)];
-    if (h <= HISTORY_THRESHOLD) continue;
-    list[i] = withScore(m, int(((h - hmin) * HISTORY_SPAN) / span + HISTORY_BASE));
+  for (int k = 0; k < rescoredCount; k++) {
+    const int i = rescored[k];
+    list[i] = withScore(list[i], int(((counter[k] - hmin) * HISTORY_SPAN) / span + HISTORY_BASE));
   }
 }
 

@@ -79,7 +79,8 @@ struct Terms {
 };
 
 // ---- pawns ---------------------------------------------------------------------
-void pawnStructure(int s, int f, int front, int& op, int& eg) {
+// inlined: evalPawns calls it for every pawn file of every evaluation
+[[gnu::always_inline]] inline void pawnStructure(int s, int f, int front, int& op, int& eg) {
   const bool doubled = front != pawnRear[f + 1][s];
   const bool isolated = pawnFront[f][s] == 0 && pawnFront[f + 2][s] == 0;
   if (isolated) {

@@ -7,6 +7,7 @@
 #include "board/position.h"
 
 uint64_t zobristPiece[768];
+uint64_t squareKey[WHITE_PAWN + 1][128];
 uint64_t zobristEnPassant[9];
 uint64_t zobristCastle[16];
 uint64_t hashKey;
@@ -21,6 +22,9 @@ void initZobrist() {
   for (int i = 1; i <= 15; i++) zobristCastle[i] = draw(generator);
   zobristEnPassant[0] = 0;
   zobristCastle[0] = 0;
+  for (int piece = BLACK_KING; piece <= WHITE_PAWN; piece++)
+    for (int sq = 0; sq < 128; sq++)
+      squareKey[piece][sq] = onBoard(sq) ? zobristPiece[(piece - 2) * 64 + fileOf(sq) * 8 + rankOf(sq)] : 0;
 }
 
 uint64_t computeHashKey() {

@@ -15,9 +15,11 @@ extern uint64_t hashKey;
 constexpr int KEY_HISTORY_SIZE = 101 + MAX_PLY + 4;
 extern uint64_t keyHistory[KEY_HISTORY_SIZE];
 
-inline uint64_t pieceKey(int piece, int sq) {
-  return zobristPiece[(piece - 2) * 64 + (sq & 7) * 8 + (sq >> 4)];
-}
+// zobristPiece laid out by piece code and 0x88 square, so makeMove reads a
+// key without working out the index
+extern uint64_t squareKey[WHITE_PAWN + 1][128];
+
+inline uint64_t pieceKey(int piece, int sq) { return squareKey[piece][sq]; }
 inline uint32_t keyLow(uint64_t key) { return uint32_t(key); }
 inline uint32_t keyLock(uint64_t key) { return uint32_t(key >> 32); }
 

@@ -12,7 +12,8 @@
 #include "search/see.h"
 
 constexpr int HASH_MOVE_SCORE = 255;
-constexpr int RANK_STEP = 16;  // one rank up on the 0x88 board
+constexpr int TOP_SCORE = 255;  // no score byte beats it, so the selection stops there
+constexpr int RANK_STEP = 16;   // one rank up on the 0x88 board
 // ranks as the mover sees them (0 = its own back rank)
 constexpr int PAWN_START_RANK = 1, EN_PASSANT_FROM_RANK = 4, PROMOTING_RANK = 6, LAST_RANK = 7;
 constexpr int SEE_TIE_MIN_SCORE = 64;  // below this the first two moves are not worth an exchange test
@@ -126,10 +127,16 @@ static void generateAfterHashMove(Move* list, int& count) {
   }
 }
 
+// the first move of the highest score; a later one must score strictly higher
 static Move selectBest(Move* list, int index, int count) {
-  int best = index;
-  for (int i = index + 1; i < count; i++)
-    if (moveScore(list[i]) > moveScore(list[best])) best = i;
+  int best = index, bestScore = moveScore(list[index]);
+  for (int i = index + 1; i < count && bestScore < TOP_SCORE; i++) {
+    const int score = moveScore(list[i]);
+    if (score > bestScore) {
+      best = i;
+      bestScore = score;
+    }
+  }
   std::swap(list[index], list[best]);
   return list[index];
 }

@@ -30,8 +30,9 @@ void putBack(const Lifted& l) {
   pieceList[l.side].relink(l.slot);
 }
 
-int slotOn(const PieceList& list, int sq) {
-  for (int s = list.head(); s != 0; s = list.next[s]) {
+// pawns stand at the tail, so a pawn's slot is found fastest from there
+int pawnSlotOn(const PieceList& list, int sq) {
+  for (int s = list.tail(); s != 0; s = list.prev[s]) {
     if (list.square[s] == sq) return s;
   }
   return 0;
@@ -60,14 +61,23 @@ int leastValuableAttacker(int target) {
   int pawn = makePiece(PAWN, side);
   int first = side == BLACK ? target + 15 : target - 17;
   int second = side == BLACK ? target + 17 : target - 15;
-  if (onBoard(first) && board[first] == pawn) return slotOn(list, first);
-  if (onBoard(second) && board[second] == pawn) return slotOn(list, second);
-  for (int s = list.tail(); s != 0; s = list.prev[s]) {
+  if (onBoard(first) && board[first] == pawn) return pawnSlotOn(list, first);
+  if (onBoard(second) && board[second] == pawn) return pawnSlotOn(list, second);
+  // The cheapest attacker is the one nearest the tail. Walking from the king
+  // to the first pawn and testing the candidates backwards finds the same one
+  // without stepping over the pawns.
+  uint8_t candidates[PieceList::MAX_SLOTS];
+  int n = 0;
+  for (int s = list.head(); s != 0; s = list.next[s]) {
     int sq = list.square[s];
     int type = pieceType(board[sq]);
-    if (type == PAWN) continue;
-    if (!(attackMask[DIFF_OFFSET + target - sq] & (1 << type))) continue;
-    if (!isSlider[type] || isPathClear(sq, target)) return s;
+    if (type == PAWN) break;
+    if (attackMask[DIFF_OFFSET + target - sq] & (1 << type)) candidates[n++] = uint8_t(s);
+  }
+  while (n > 0) {
+    int s = candidates[--n];
+    int sq = list.square[s];
+    if (!isSlider[pieceType(board[sq])] || isPathClear(sq, target)) return s;
   }
   return 0;
 }
