@@ -189,11 +189,12 @@ struct MatchSetup {
   const char* inc;
   int movesPerSession;  // 0: an increment clock
   bool ponder;
+  const char* opening;  // moves both games start from, "" for the initial position
 };
 
 std::ostream& operator<<(std::ostream& out, const MatchSetup& s) { return out << s.name; }
 
-std::string quoted(const std::string& word) {
+std::string shellWord(const std::string& word) {
   std::string out = "'";
   for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
@@ -275,14 +276,20 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
 
   // the script keeps its own deadline and cleans up; timeout is the last guard
   int deadline = 120 + setup.games * (setup.movesPerSession ? 60 : 30);
+  std::string openings;
+  if (*setup.opening) {
+    openings = dir_ + "/opening.pgn";
+    std::ofstream(openings) << "[Event \"opening\"]\n\n" << setup.opening << " *\n";
+  }
   std::ostringstream command;
   command << "timeout -k 10 " << deadline + 30 << " bash "
-          << quoted(std::string(TARVIK_SOURCE_DIR) + "/tests/frontend/run_match.sh") << " --dir "
-          << quoted(dir_) << " --first " << quoted(TARVIK_BINARY) << (setup.uci ? " --first-uci" : "")
+          << shellWord(std::string(TARVIK_SOURCE_DIR) + "/tests/frontend/run_match.sh") << " --dir "
+          << shellWord(dir_) << " --first " << shellWord(TARVIK_BINARY) << (setup.uci ? " --first-uci" : "")
           << " --second phalanx"
           << " --games " << setup.games << " --tc " << setup.tc << " --inc " << setup.inc << " --mps "
-          << setup.movesPerSession << (setup.ponder ? " --ponder" : "") << " --deadline " << deadline << " > "
-          << quoted(dir_ + "/run.log") << " 2>&1";
+          << setup.movesPerSession << (setup.ponder ? " --ponder" : "")
+          << (openings.empty() ? "" : " --openings " + shellWord(openings)) << " --deadline " << deadline
+          << " > " << shellWord(dir_ + "/run.log") << " 2>&1";
   int status = std::system(command.str().c_str());
   std::string runLog = readFile(dir_ + "/run.log");
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
@@ -337,21 +344,24 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
 
 std::string setupName(const ::testing::TestParamInfo<MatchSetup>& info) { return info.param.name; }
 
-// A short match on each path.
+// A short match on each path, from an opening that the front end enters in
+// force mode (the soak below starts from the initial position).
+const char* const NAJDORF = "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6";
 INSTANTIATE_TEST_SUITE_P(Match, MatchGames,
-                         ::testing::Values(MatchSetup{"xboard", false, 2, "0:05", "0.1", 0, false},
-                                           MatchSetup{"polyglot", true, 2, "0:05", "0.1", 0, false}),
+                         ::testing::Values(MatchSetup{"xboard", false, 2, "0:05", "0.1", 0, false, NAJDORF},
+                                           MatchSetup{"polyglot", true, 2, "0:05", "0.1", 0, false, NAJDORF}),
                          setupName);
 
 // The soak: many fast games, one second plus 10 ms a move, and 40 moves in
 // 10 seconds; the front end ponders (the engine itself never does in XBoard
 // mode, and polyglot only ponders engines that offer a Ponder option).
-INSTANTIATE_TEST_SUITE_P(MatchSoak, MatchGames,
-                         ::testing::Values(MatchSetup{"xboard_bullet", false, 12, "0:01", "0.01", 0, true},
-                                           MatchSetup{"polyglot_bullet", true, 12, "0:01", "0.01", 0, true},
-                                           MatchSetup{"xboard_40_in_10s", false, 2, "0:10", "0", 40, true},
-                                           MatchSetup{"polyglot_40_in_10s", true, 2, "0:10", "0", 40, true}),
-                         setupName);
+INSTANTIATE_TEST_SUITE_P(
+    MatchSoak, MatchGames,
+    ::testing::Values(MatchSetup{"xboard_bullet", false, 12, "0:01", "0.01", 0, true, ""},
+                      MatchSetup{"polyglot_bullet", true, 12, "0:01", "0.01", 0, true, ""},
+                      MatchSetup{"xboard_40_in_10s", false, 2, "0:10", "0", 40, true, ""},
+                      MatchSetup{"polyglot_40_in_10s", true, 2, "0:10", "0", 40, true, ""}),
+    setupName);
 
 // ---- the reading of xboard's files, on texts xboard 4.9.1 wrote --------------
 
