@@ -204,7 +204,9 @@ elo() { # wins draws losses: "ELO MARGIN" at 95%
       lo = s - 1.96 * se; hi = s + 1.96 * se
       if (lo <= 0) lo = 0.5 / n
       if (hi >= 1) hi = 1 - 0.5 / n
-      printf "%+.0f %.0f\n", elo(s), (elo(hi) - elo(lo)) / 2
+      e = elo(s)
+      if (e == 0) e = 0  # no minus zero
+      printf "%+.0f %.0f\n", e, (elo(hi) - elo(lo)) / 2
     }'
 }
 

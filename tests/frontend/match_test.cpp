@@ -292,14 +292,14 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
           << " > " << shellWord(dir_ + "/run.log") << " 2>&1";
   int status = std::system(command.str().c_str());
   std::string runLog = readFile(dir_ + "/run.log");
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "the match did not finish (status " << status << "):\n"
       << runLog;
 
   std::string debugLog = readFile(dir_ + "/xboard.debug");
   std::string polyglotLog = setup.uci ? readFile(dir_ + "/first/polyglot.log") : "";
   std::vector<GameRecord> games = parseGameFile(readFile(dir_ + "/games.pgn"));
-  ASSERT_EQ(games.size(), static_cast<size_t>(setup.games));
+  EXPECT_EQ(games.size(), static_cast<size_t>(setup.games));
 
   int plies = 0, wins = 0, draws = 0;
   for (size_t i = 0; i < games.size(); i++) {

@@ -161,4 +161,8 @@ while kill -0 "$xboardPid" 2>/dev/null; do
   fi
   sleep 0.5
 done
-[ "$(finishedGames)" -ge "$games" ]
+if [ "$(finishedGames)" -lt "$games" ]; then
+  echo "run_match.sh: xboard ended after $(finishedGames) of $games games" \
+    "$(grep -ao 'xboard: .*' "$dir/xboard.out" | head -3)" >&2
+  exit 1
+fi
