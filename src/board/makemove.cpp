@@ -61,9 +61,59 @@ inline int castleRookTo(int flags, int mover) {
   return (mover == WHITE ? A1 : A8) + (flags == FLAG_CASTLE_KING ? 5 : 3);
 }
 
-}  // namespace
+// A quiet move of a piece that is not a pawn: no victim, no promotion, no
+// rook beside it, no en-passant file and no pawn file changes. Most moves in
+// the tree are of this kind, and with so few live values nothing spills.
+inline void makeQuietPieceMove(int from, int to, int slot, int piece) {
+  // every load comes before the first byte store, which could alias them
+  const int mover = wtm, newPly = ply + 1;
+  PlyRecord* const records = plyStack + PLY_STACK_BASE + ply;
+  const int oldCastle = records[0].castle, oldEp = records[0].epFile;
+  const uint64_t oldKey = hashKey;
+  const int oldClock = reversibleCount;
+  uint64_t key = oldKey ^ pieceKey(piece, from) ^ pieceKey(piece, to);
+  int clock = oldClock + 1, castle = oldCastle;
+  if (castle != 0) {
+    castle &= castleKeep.keep[from] & castleKeep.keep[to];
+    if (castle != oldCastle) {
+      clock = 0;
+      key ^= zobristCastle[castle] ^ zobristCastle[oldCastle];
+    }
+  }
+  if (oldEp != 0) key ^= zobristEnPassant[oldEp] ^ zobristEnPassant[0];
+  keyHistory[100 + newPly] = oldKey;
+  hashKey = ~key;
+  reversibleCount = uint16_t(clock);
+  ply = newPly;
+  wtm = mover ^ 1;
+  PlyRecord& rec = records[1];
+  rec.savedReversible = uint16_t(oldClock);
+  rec.captured = EMPTY;
+  rec.from = uint8_t(from);
+  rec.to = uint8_t(to);
+  rec.castle = uint8_t(castle);
+  rec.epFile = 0;
+  board[to] = uint8_t(piece);
+  board[from] = EMPTY;
+  pieceList[mover].square[slot] = uint8_t(to);
+}
 
-void makeMove(Move move) {
+// the mirror of makeQuietPieceMove
+inline void unmakeQuietPieceMove(const PlyRecord& rec, int to, int slot, int piece) {
+  const int p = ply, mover = wtm ^ 1, from = rec.from;
+  pieceList[mover].square[slot] = uint8_t(from);
+  board[from] = uint8_t(piece);
+  board[to] = EMPTY;
+  hashKey = keyHistory[100 + p];
+  reversibleCount = rec.savedReversible;
+  const PlyRecord& back = plyStack[p - 1 + PLY_STACK_BASE];
+  scoreOpening = back.savedOpening;
+  scoreEndgame = back.savedEndgame;
+  ply = p - 1;
+  wtm = mover;
+}
+
+[[gnu::noinline]] void makeGeneralMove(Move move) {
   const int to = moveTo(move), slot = moveSlot(move), flags = moveFlags(move);
   const int mover = wtm, opp = mover ^ 1;
   const int newPly = ply + 1;
@@ -158,7 +208,7 @@ void makeMove(Move move) {
   wtm = opp;
 }
 
-void unmakeMove(Move move) {
+[[gnu::noinline]] void unmakeGeneralMove(Move move) {
   const int p = ply;
   const PlyRecord& rec = plyStack[p + PLY_STACK_BASE];
   const int mover = wtm ^ 1, opp = mover ^ 1;
@@ -209,6 +259,29 @@ void unmakeMove(Move move) {
   scoreEndgame = back.savedEndgame;
   ply = p - 1;
   wtm = mover;
+}
+
+}  // namespace
+
+void makeMove(Move move) {
+  const int to = moveTo(move), slot = moveSlot(move);
+  const int from = pieceList[wtm].square[slot];
+  const int piece = board[from];
+  if (moveFlags(move) == 0 && pieceType(piece) != PAWN && board[to] == EMPTY) {
+    makeQuietPieceMove(from, to, slot, piece);
+    return;
+  }
+  makeGeneralMove(move);
+}
+
+void unmakeMove(Move move) {
+  const PlyRecord& rec = plyStack[ply + PLY_STACK_BASE];
+  const int to = moveTo(move), piece = board[to];
+  if (moveFlags(move) == 0 && pieceType(piece) != PAWN && rec.captured == EMPTY) {
+    unmakeQuietPieceMove(rec, to, moveSlot(move), piece);
+    return;
+  }
+  unmakeGeneralMove(move);
 }
 
 void makeNullMove() {

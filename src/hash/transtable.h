@@ -44,6 +44,13 @@ class TranspositionTable {
   HashEntry* store(uint32_t keyLow, uint32_t lock, int score, Move move, int depth, int bound, int age);
 
   HashEntry* bucket(uint32_t keyLow) { return entries + uint64_t(keyLow & bucketMask) * bucketSize; }
+  // a 48-byte bucket may straddle two cache lines: ask for both, so the
+  // probe at the child finds them loaded
+  void prefetch(uint32_t keyLow) {
+    const char* first = reinterpret_cast<const char*>(bucket(keyLow));
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + sizeof(HashEntry) * bucketSize - 1);
+  }
 
   // all buckets in one block, bucket i at entries[i * bucketSize]
   HashEntry* entries = nullptr;

@@ -11,6 +11,7 @@
 #include "eval/psqt.h"
 #include "frontend/flags.h"
 #include "hash/hashsearch.h"
+#include "hash/transtable.h"
 #include "hash/zobrist.h"
 #include "search/draw.h"
 #include "search/picker.h"
@@ -112,6 +113,7 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
       unmakeMove(move);
       continue;
     }
+    transTable.prefetch(keyLow(hashKey));
     updateScoresForMove(move);
 
     int score;
