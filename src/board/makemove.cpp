@@ -61,10 +61,23 @@ inline int castleRookTo(int flags, int mover) {
   return (mover == WHITE ? A1 : A8) + (flags == FLAG_CASTLE_KING ? 5 : 3);
 }
 
-// A quiet move of a piece that is not a pawn: no victim, no promotion, no
-// rook beside it, no en-passant file and no pawn file changes. Most moves in
+// A push moves one pawn up its file with no pawn of its side in between (the
+// squares it crosses are empty), so only an end of the file's span can move.
+inline void shiftPawnFile(int file, int side, int fromRank, int toRank) {
+  int& rear = pawnRear[file + 1][side];
+  int& front = pawnFront[file + 1][side];
+  if (rear == fromRank) rear = toRank;
+  if (front == fromRank) front = toRank;
+}
+
+inline int relativeRank(int sq, int side) { return side == WHITE ? rankOf(sq) : rankOf(A8) - rankOf(sq); }
+
+// A quiet move: no victim, no promotion, no rook beside it. Most moves in
 // the tree are of this kind, and with so few live values nothing spills.
-inline void makeQuietPieceMove(int from, int to, int slot, int piece) {
+// A piece keeps the pawn files and may cost castling rights; a pawn push
+// resets the clock, may open an en-passant file and moves in its file's span.
+template <bool IsPawn>
+inline void makeQuietMove(int from, int to, int slot, int piece) {
   // every load comes before the first byte store, which could alias them
   const int mover = wtm, newPly = ply + 1;
   PlyRecord* const records = plyStack + PLY_STACK_BASE + ply;
@@ -72,15 +85,19 @@ inline void makeQuietPieceMove(int from, int to, int slot, int piece) {
   const uint64_t oldKey = hashKey;
   const int oldClock = reversibleCount;
   uint64_t key = oldKey ^ pieceKey(piece, from) ^ pieceKey(piece, to);
-  int clock = oldClock + 1, castle = oldCastle;
-  if (castle != 0) {
+  int clock = IsPawn ? 0 : oldClock + 1, castle = oldCastle, epFile = 0;
+  if (!IsPawn && castle != 0) {
     castle &= castleKeep.keep[from] & castleKeep.keep[to];
     if (castle != oldCastle) {
       clock = 0;
       key ^= zobristCastle[castle] ^ zobristCastle[oldCastle];
     }
   }
-  if (oldEp != 0) key ^= zobristEnPassant[oldEp] ^ zobristEnPassant[0];
+  if (IsPawn && (to - from == DOUBLE_STEP || from - to == DOUBLE_STEP)) {
+    const int enemyPawn = makePiece(PAWN, mover ^ 1);
+    if (board[to + 1] == enemyPawn || board[to - 1] == enemyPawn) epFile = fileOf(to) + 1;
+  }
+  if ((oldEp | epFile) != 0) key ^= zobristEnPassant[oldEp] ^ zobristEnPassant[epFile];
   keyHistory[100 + newPly] = oldKey;
   hashKey = ~key;
   reversibleCount = uint16_t(clock);
@@ -92,14 +109,16 @@ inline void makeQuietPieceMove(int from, int to, int slot, int piece) {
   rec.from = uint8_t(from);
   rec.to = uint8_t(to);
   rec.castle = uint8_t(castle);
-  rec.epFile = 0;
+  rec.epFile = uint8_t(epFile);
   board[to] = uint8_t(piece);
   board[from] = EMPTY;
   pieceList[mover].square[slot] = uint8_t(to);
+  if (IsPawn) shiftPawnFile(fileOf(to), mover, relativeRank(from, mover), relativeRank(to, mover));
 }
 
-// the mirror of makeQuietPieceMove
-inline void unmakeQuietPieceMove(const PlyRecord& rec, int to, int slot, int piece) {
+// the mirror of makeQuietMove
+template <bool IsPawn>
+inline void unmakeQuietMove(const PlyRecord& rec, int to, int slot, int piece) {
   const int p = ply, mover = wtm ^ 1, from = rec.from;
   pieceList[mover].square[slot] = uint8_t(from);
   board[from] = uint8_t(piece);
@@ -111,6 +130,7 @@ inline void unmakeQuietPieceMove(const PlyRecord& rec, int to, int slot, int pie
   scoreEndgame = back.savedEndgame;
   ply = p - 1;
   wtm = mover;
+  if (IsPawn) shiftPawnFile(fileOf(to), mover, relativeRank(to, mover), relativeRank(from, mover));
 }
 
 [[gnu::noinline]] void makeGeneralMove(Move move) {
@@ -267,8 +287,11 @@ void makeMove(Move move) {
   const int to = moveTo(move), slot = moveSlot(move);
   const int from = pieceList[wtm].square[slot];
   const int piece = board[from];
-  if (moveFlags(move) == 0 && pieceType(piece) != PAWN && board[to] == EMPTY) {
-    makeQuietPieceMove(from, to, slot, piece);
+  if (moveFlags(move) == 0 && board[to] == EMPTY) {
+    if (pieceType(piece) == PAWN)
+      makeQuietMove<true>(from, to, slot, piece);
+    else
+      makeQuietMove<false>(from, to, slot, piece);
     return;
   }
   makeGeneralMove(move);
@@ -277,8 +300,11 @@ void makeMove(Move move) {
 void unmakeMove(Move move) {
   const PlyRecord& rec = plyStack[ply + PLY_STACK_BASE];
   const int to = moveTo(move), piece = board[to];
-  if (moveFlags(move) == 0 && pieceType(piece) != PAWN && rec.captured == EMPTY) {
-    unmakeQuietPieceMove(rec, to, moveSlot(move), piece);
+  if (moveFlags(move) == 0 && rec.captured == EMPTY) {
+    if (pieceType(piece) == PAWN)
+      unmakeQuietMove<true>(rec, to, moveSlot(move), piece);
+    else
+      unmakeQuietMove<false>(rec, to, moveSlot(move), piece);
     return;
   }
   unmakeGeneralMove(move);

@@ -80,7 +80,9 @@ void scoreCaptures(Move* list, int n) {
 void scoreMoves(Move* list, int n, Move best) {
   const int side = wtm;
   const PieceList& own = pieceList[side];
-  const Move* killer = killers[ply];
+  // locals: every store into the list could otherwise alias the killers and counters
+  const Move killer0 = killers[ply][0], killer1 = killers[ply][1];
+  const uint32_t(*const sideHistory)[128] = history[side];
   uint32_t hmax = 0, hmin = ~uint32_t(0);
   // moves whose history counter will replace their score, and that counter
   uint8_t rescored[MAX_MOVES];
@@ -91,18 +93,18 @@ void scoreMoves(Move* list, int n, Move best) {
     const int to = moveTo(m);
     const int from = own.square[moveSlot(m)];
     const int piece = board[from];
+    const uint32_t h = sideHistory[pieceType(piece) - 1][to];
     int score;
     if (sameMove(m, best)) {
       score = HASH_MOVE_SCORE;
     } else if (board[to] != EMPTY || (moveFlags(m) & FLAG_PROMO_MASK)) {
       score = scoreTacticalMove(m, piece);
-    } else if (sameMove(m, killer[0])) {
+    } else if (sameMove(m, killer0)) {
       score = FIRST_KILLER_SCORE;
-    } else if (sameMove(m, killer[1])) {
+    } else if (sameMove(m, killer1)) {
       score = SECOND_KILLER_SCORE;
     } else {
       const int type = pieceType(piece);
-      const uint32_t h = history[side][type - 1][to];
       if (h > hmax) hmax = h;
       if (h < hmin) hmin = h;
       const int8_t* table = pst[type - 1][0];
@@ -111,7 +113,6 @@ void scoreMoves(Move* list, int n, Move best) {
     const Move scored = withScore(m, score);
     list[i] = scored;
     if (moveScore(scored) > LAST_QUIET_SCORE || isCapture(scored)) continue;
-    const uint32_t h = history[side][pieceType(piece) - 1][to];
     if (h <= HISTORY_THRESHOLD) continue;
     rescored[rescoredCount] = uint8_t(i);
     counter[rescoredCount++] = h;
