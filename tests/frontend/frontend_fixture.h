@@ -42,14 +42,26 @@ class FrontEnd : public ::testing::Test {
   }
 };
 
-// the lines the engine printed while it handled these
+// a thinking line of a search that runs beside the commands: XBoard columns
+// start with the depth (a FEN may start with a digit too, but has slashes),
+// UCI lines with "info depth" or "info nodes"
+inline bool isThinkingLine(const std::string& line) {
+  const bool columns =
+      !line.empty() && line[0] >= '0' && line[0] <= '9' && line.find('/') == std::string::npos;
+  return columns || line.rfind("info depth ", 0) == 0 || line.rfind("info nodes ", 0) == 0;
+}
+
+// the lines the engine printed while it handled these, without the thinking
+// of a search that may print at any moment meanwhile
 inline std::vector<std::string> handle(std::initializer_list<std::string> lines) {
   startCapture();
   for (const std::string& line : lines) {
     joinFinishedSearch();
     handleLine(line);
   }
-  return stopCapture();
+  std::vector<std::string> printed = stopCapture();
+  std::erase_if(printed, isThinkingLine);
+  return printed;
 }
 
 // waits for the running search to end by itself, then joins it
