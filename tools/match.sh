@@ -141,7 +141,7 @@ summarise() { # dir uci
       if (e ~ /invalid move|llegal move/) return "illegal"
       if (e ~ /on time|flag/) return "forfeit"
       if (e ~ /Error|connection|exited/) return "crash"
-      if (e ~ /heckmate|mates|talemate|resigns|repetition|50-move|ifty move|nsufficient mating material|Drawn game|greed/)
+      if (e ~ /heckmate|mates|talemate|resigns|repetition|move rule|nsufficient mating material|Drawn game|greed/)
         return "normal"
       return "protocol"
     }

@@ -135,7 +135,7 @@ Ending classifyEnding(const GameRecord& game) {
   if (contains(e, "invalid move") || contains(e, "llegal move")) return Ending::IllegalMove;
   if (contains(e, "on time") || contains(e, "flag")) return Ending::TimeForfeit;
   if (contains(e, "Error") || contains(e, "connection") || contains(e, "exited")) return Ending::Crash;
-  for (const char* normal : {"heckmate", "mates", "talemate", "resigns", "repetition", "50-move", "ifty move",
+  for (const char* normal : {"heckmate", "mates", "talemate", "resigns", "repetition", "move rule",
                              "nsufficient mating material", "Drawn game", "greed"})
     if (contains(e, normal)) return Ending::Normal;
   return Ending::ProtocolError;  // an ending we do not know is no clean one
@@ -379,6 +379,7 @@ TEST(GameFileReading, TellsHowEachGameEnded) {
        Ending::Normal},
       {"30. Re1 {Drawn game} 1/2-1/2", "1/2-1/2", Ending::Normal},
       {"83. Kg2 {+0.00/9 0.1} Kh7 {Fifty move rule} 1/2-1/2", "1/2-1/2", Ending::Normal},
+      {"116. Bf3 {+0.00/900}\n{50 move rule} 1/2-1/2", "1/2-1/2", Ending::Normal},
       {"4. Nf3 {+1.08/9 0.1} Ngf6 {-0.07/6 0.3}\n{Xboard: Forfeit due to invalid move: a1a8 (a1a8 via `0, "
        "`0) "
        "res=24} 0-1",
