@@ -11,6 +11,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/rules_helpers.h"
 #include "eval/psqt.h"
 #include "frontend/flags.h"
 #include "hash/zobrist.h"
@@ -22,14 +23,8 @@ namespace {
 
 const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// the generated move of the side to move written as text, or NO_MOVE
-Move findMove(const std::string& text) {
-  Move list[MAX_MOVES];
-  int n = generateMoves(list, GEN_UNSCORED, NO_MOVE);
-  for (int i = 0; i < n; i++)
-    if (moveText(list[i], wtm) == text) return list[i];
-  return NO_MOVE;
-}
+// moves are found by their coordinates written independently of moveText
+using rules::findMove;
 
 class Notation : public ::testing::Test {
  protected:
