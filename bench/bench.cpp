@@ -10,7 +10,7 @@
 
 #include "board/fen.h"
 #include "board/perft.h"
-#include "frontend/console.h"
+#include "frontend/game.h"
 #include "textout.h"
 
 namespace {
@@ -81,7 +81,7 @@ uint64_t benchPerft(bool deep) {
     uint64_t expected = deep ? c.deepCount : quickCounts[index++];
     setPosition(c.fen);
     auto start = std::chrono::steady_clock::now();
-    uint64_t count = perftCount(depth);
+    uint64_t count = perft(depth);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     total += count;
     totalSeconds += seconds;
@@ -104,7 +104,7 @@ void benchPerftPeers() {
   for (const PerftCase& c : perftCases) {
     setPosition(c.fen);
     auto start = std::chrono::steady_clock::now();
-    ours += perftCount(c.deepDepth);
+    ours += perft(c.deepDepth);
     ourSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double seconds = 0;
     theirs += stockfishPerft(c, c.deepDepth, seconds);

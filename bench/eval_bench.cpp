@@ -11,7 +11,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/evaluate.h"
-#include "eval/psqt.h"
+#include "board/psqt.h"
 #include "textout.h"
 
 namespace {
@@ -46,7 +46,7 @@ void walk(int depth, bool withEval) {
   saveScores();
   const bool inCheck = sideToMoveInCheck();
   Move list[MAX_MOVES];
-  const int n = generateMoves(list, GEN_UNSCORED, NO_MOVE);
+  const int n = generateMoves(list, GenMode::Unscored, NO_MOVE);
   for (int i = 0; i < n; i++) {
     makeMove(list[i]);
     if (isLegal(list[i], inCheck)) {

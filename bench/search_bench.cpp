@@ -17,7 +17,7 @@
 #include "bench.h"
 #include "board/fen.h"
 #include "board/position.h"
-#include "frontend/flags.h"
+#include "flags.h"
 #include "hash/transtable.h"
 #include "search/records.h"
 #include "search/rootsearch.h"
@@ -218,8 +218,8 @@ void benchTimeShare(int searches) {
     timeLeft = CLOCK_AT_START * (PERIOD_MOVES - played) / PERIOD_MOVES + CLOCK_FLOOR;
     timeReceived = true;
     const double clock = timeLeft;
-    stopSearch = false;
-    analyzeMode = pondering = discardResult = false;
+    resetFlags();
+    xboardMode = true;
     auto start = std::chrono::steady_clock::now();
     runCapturedSearch();
     const double used = secondsSince(start) * 1e6;

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "board/fen.h"
-#include "frontend/flags.h"
+#include "flags.h"
+#include "frontend/searchthread.h"
 #include "hash/transtable.h"
 #include "search/records.h"
 #include "search/rootmoves.h"
@@ -44,10 +45,10 @@ inline void setUntimedSearch(int depth, int nodes = 0) {
   incrementTime = 0.0;
   timeLeft = baseTime;
   timeReceived = true;
-  stopSearch = false;
-  analyzeMode = false;
-  pondering = false;
-  discardResult = false;
+  const bool uci = uciMode, xboard = xboardMode;
+  resetFlags();
+  uciMode = uci;
+  xboardMode = xboard;
   shuffleRootMoves = false;
 }
 
@@ -55,7 +56,7 @@ inline void setUntimedSearch(int depth, int nodes = 0) {
 inline std::vector<std::string> runCapturedSearch() {
   startCapture();
   engineBusy = true;
-  iterativeDeepening();
+  searchThreadBody();
   return stopCapture();
 }
 

@@ -7,7 +7,7 @@
 
 #include "bench.h"
 #include "board/fen.h"
-#include "frontend/flags.h"
+#include "flags.h"
 #include "hash/transtable.h"
 #include "searchrun.h"
 #include "textout.h"
@@ -33,7 +33,7 @@ std::vector<TacticalCase> readTacticalSet() {
 }
 
 // a fixed time per move, counted from zero for every position
-void setFixedMoveTime(double seconds) {
+void setTacticsMoveTime(double seconds) {
   setUntimedSearch(100);
   baseTime = 0;
   movesPerSession = 1;
@@ -65,7 +65,7 @@ int benchTactics(double secondsPerMove) {
       continue;
     }
     transTable.clear();
-    setFixedMoveTime(secondsPerMove);
+    setTacticsMoveTime(secondsPerMove);
     const std::string found = bestMoveOf(runCapturedSearch());
     const bool right = found == cases[i].bestMove;
     solved += right;

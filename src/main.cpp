@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "frontend/console.h"
+#include "frontend/game.h"
 
 int main() {
   startUp();

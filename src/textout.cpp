@@ -25,6 +25,8 @@ void writeLine(const std::string& line) {
   std::fflush(stdout);
 }
 
+void setRealFormat(RealFormat format) { realFormat = format; }
+
 std::string formatReal(double value) {
   std::ostringstream text;
   if (realFormat == RealFormat::Fixed4) {

@@ -12,6 +12,7 @@ void writeLine(const std::string& line);
 // significant digits), then fixed with 4 or 1 decimals once switched.
 enum class RealFormat { General, Fixed4, Fixed1 };
 extern RealFormat realFormat;
+void setRealFormat(RealFormat format);
 std::string formatReal(double value);
 
 // capture for tests: while on, lines are kept instead of printed

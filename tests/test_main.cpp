@@ -1,7 +1,7 @@
 // Test entry: the engine's start-up runs once before any test.
 #include <gtest/gtest.h>
 
-#include "frontend/console.h"
+#include "frontend/game.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -6,10 +6,8 @@
 
 #include "board/attacks.h"
 #include "board/position.h"
-#include "eval/psqt.h"
-#include "hash/zobrist.h"
-#include "textout.h"
-#include "timectl/timecontrol.h"
+#include "board/psqt.h"
+#include "board/zobrist.h"
 
 namespace {
 
@@ -233,9 +231,7 @@ bool setPosition(const std::string& fen) {
   if (!parseFen(fen)) return false;
   recomputeScores();
   gamePly = 0;
-  timeSpent = 0;
-  timeLeft = baseTime;
-  hashKey = computeHashKey();
+  refreshHashKey();
   return true;
 }
 
@@ -277,5 +273,3 @@ std::string fenString() {
   out += " - " + std::to_string(reversibleCount) + " " + std::to_string(gamePly / 2 + 1);
   return out;
 }
-
-void printFen() { writeLine(fenString()); }

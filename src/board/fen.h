@@ -8,4 +8,3 @@ bool setPosition(const std::string& fen);
 bool parseFen(const std::string& text);
 bool rebuildPieceLists();
 std::string fenString();
-void printFen();

@@ -6,8 +6,8 @@
 #include "board/makemove.h"
 
 #include "board/position.h"
-#include "eval/psqt.h"
-#include "hash/zobrist.h"
+#include "board/psqt.h"
+#include "board/zobrist.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ inline void makeQuietMove(int from, int to, int slot, int piece) {
     if (board[to + 1] == enemyPawn || board[to - 1] == enemyPawn) epFile = fileOf(to) + 1;
   }
   if ((oldEp | epFile) != 0) key ^= zobristEnPassant[oldEp] ^ zobristEnPassant[epFile];
-  keyHistory[100 + newPly] = oldKey;
+  keyHistory[GAME_KEYS - 1 + newPly] = oldKey;
   hashKey = ~key;
   reversibleCount = uint16_t(clock);
   ply = newPly;
@@ -123,7 +123,7 @@ inline void unmakeQuietMove(const PlyRecord& rec, int to, int slot, int piece) {
   pieceList[mover].square[slot] = uint8_t(from);
   board[from] = uint8_t(piece);
   board[to] = EMPTY;
-  hashKey = keyHistory[100 + p];
+  hashKey = keyHistory[GAME_KEYS - 1 + p];
   reversibleCount = rec.savedReversible;
   const PlyRecord& back = plyStack[p - 1 + PLY_STACK_BASE];
   scoreOpening = back.savedOpening;
@@ -147,13 +147,13 @@ inline void unmakeQuietMove(const PlyRecord& rec, int to, int slot, int piece) {
   const uint64_t oldKey = hashKey;
   int clock = reversibleCount + 1;
 
-  // 1-2. the record of what the move leaves and destroys
+  // the record of what the move leaves and destroys
   rec.savedReversible = reversibleCount;
   rec.captured = uint8_t(captured);
   rec.from = uint8_t(from);
   rec.to = uint8_t(to);
 
-  // 3. the victim leaves its list, then the rights a king or rook loses
+  // the victim leaves its list, then the rights a king or rook loses
   uint64_t key = oldKey;
   if (flags & FLAG_CAPTURE) {
     int victim = to;
@@ -191,7 +191,7 @@ inline void unmakeQuietMove(const PlyRecord& rec, int to, int slot, int piece) {
   }
   rec.castle = uint8_t(castle);
 
-  // 4-5. en-passant file (only with an enemy pawn beside), pawn extras
+  // en-passant file (only with an enemy pawn beside), pawn extras
   int epFile = 0;
   if (pieceType(piece) == PAWN) {
     clock = 0;
@@ -205,7 +205,7 @@ inline void unmakeQuietMove(const PlyRecord& rec, int to, int slot, int piece) {
   rec.epFile = uint8_t(epFile);
   if ((oldEp | epFile) != 0) key ^= zobristEnPassant[oldEp] ^ zobristEnPassant[epFile];
 
-  // 6-8. the piece itself, promoted if need be
+  // the piece itself, promoted if need be
   int arriving = piece;
   if (flags & FLAG_PROMO_MASK) {
     int newType = promotionType[flags & FLAG_PROMO_MASK];
@@ -219,8 +219,8 @@ inline void unmakeQuietMove(const PlyRecord& rec, int to, int slot, int piece) {
   board[from] = EMPTY;
   list.square[slot] = uint8_t(to);
 
-  // 9-12. keys (no key for the side: all bits flip), pawn files, side to move
-  keyHistory[100 + newPly] = oldKey;
+  // keys (no key for the side: all bits flip), pawn files, side to move
+  keyHistory[GAME_KEYS - 1 + newPly] = oldKey;
   hashKey = ~(key ^ pieceKey(piece, from) ^ pieceKey(arriving, to));
   updatePawnFiles(arriving, from, to, flags, captured, mover);
   reversibleCount = uint16_t(clock);
@@ -236,15 +236,15 @@ inline void unmakeQuietMove(const PlyRecord& rec, int to, int slot, int piece) {
   const int from = rec.from, captured = rec.captured;
   PieceList& list = pieceList[mover];
 
-  // 1-3. the piece goes home, the victim's square gets its code back
+  // the piece goes home, the victim's square gets its code back
   list.square[slot] = uint8_t(from);
   const int piece = (flags & FLAG_PROMO_MASK) ? makePiece(PAWN, mover) : board[to];
   board[from] = uint8_t(piece);
   board[to] = uint8_t(captured);
-  hashKey = keyHistory[100 + p];
+  hashKey = keyHistory[GAME_KEYS - 1 + p];
   reversibleCount = rec.savedReversible;
 
-  // 4. the victim relinks at its old place
+  // the victim relinks at its old place
   if (flags & FLAG_CAPTURE) {
     PieceList& enemies = pieceList[opp];
     if (flags & FLAG_EP_BIT) {
@@ -259,7 +259,7 @@ inline void unmakeQuietMove(const PlyRecord& rec, int to, int slot, int piece) {
     pieceCount[opp]++;
   }
 
-  // 5-6. promotion and castling rook
+  // promotion and castling rook
   if (flags & FLAG_PROMO_MASK) {
     list.moveAfter(slot, rec.promoPrev);
     materialWeight[mover] += pieceWeight[PAWN] - pieceWeight[promotionType[flags & FLAG_PROMO_MASK]];
@@ -272,7 +272,7 @@ inline void unmakeQuietMove(const PlyRecord& rec, int to, int slot, int piece) {
     list.square[rec.rookSlot] = uint8_t(home);
   }
 
-  // 7-9. pawn files, ply, the scores saved in the record we return to
+  // pawn files, ply, the scores saved in the record we return to
   updatePawnFiles(piece, from, to, flags, captured, mover);
   const PlyRecord& back = plyStack[p - 1 + PLY_STACK_BASE];
   scoreOpening = back.savedOpening;
@@ -319,7 +319,7 @@ void makeNullMove() {
   next.epFile = 0;
   ply++;
   hashKey = ~hashKey;
-  keyHistory[100 + ply] = hashKey;
+  keyHistory[GAME_KEYS - 1 + ply] = hashKey;
 }
 
 void unmakeNullMove() {

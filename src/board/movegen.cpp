@@ -175,9 +175,9 @@ int generateTactical(Move* list) {
 
 }  // namespace
 
-int generateMoves(Move* list, int mode, Move best) {
+int generateMoves(Move* list, GenMode mode, Move best) {
   int count = wtm == WHITE ? generateAll<WHITE>(list) : generateAll<BLACK>(list);
-  if (mode == GEN_SCORED) scoreMoves(list, count, best);
+  if (mode == GenMode::Scored) scoreMoves(list, count, best);
   return count;
 }
 

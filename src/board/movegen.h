@@ -4,10 +4,9 @@
 
 #include "types.h"
 
-constexpr int GEN_UNSCORED = 0;
-constexpr int GEN_SCORED = 2;
+// Scored: after generation, scoreMoves(list, count, best); best may be NO_MOVE
+enum class GenMode { Unscored, Scored };
 
-// mode GEN_SCORED: scoreMoves(list, count, best); best may be NO_MOVE
-int generateMoves(Move* list, int mode, Move best);
+int generateMoves(Move* list, GenMode mode, Move best);
 // captures and queen promotions, scored and sorted by descending score
 int generateCaptures(Move* list);

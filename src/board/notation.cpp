@@ -1,6 +1,3 @@
-// Move text: coordinate notation in and out, the short algebraic form of
-// XBoard thinking lines, and playMove, which plays a move for good on the
-// game board and checks the running evaluation sums against a recount.
 #include "board/notation.h"
 
 #include <algorithm>
@@ -10,23 +7,21 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/position.h"
-#include "eval/psqt.h"
-#include "frontend/flags.h"
-#include "hash/zobrist.h"
-#include "search/records.h"
-#include "search/rootmoves.h"
-#include "textout.h"
+#include "board/psqt.h"
 
-static const char promoLetterLower[] = " qnrb";
 static const char promoLetterUpper[] = " QNRB";
 static const char pieceLetter[] = " KQRBNP";  // by type, for both colours
-// keyHistory 0..100 is the game window, 101 on the search path
-constexpr int GAME_KEYS = 101;
 
 static char fileLetter(int sq) { return char('a' + fileOf(sq)); }
 static char rankDigit(int sq) { return char('1' + rankOf(sq)); }
 
-static std::string squareText(int sq) { return {fileLetter(sq), rankDigit(sq)}; }
+std::string squareText(int sq) { return {fileLetter(sq), rankDigit(sq)}; }
+
+std::string coordinateText(int from, int to, int promo) {
+  std::string text = squareText(from) + squareText(to);
+  if (promo >= PROMO_QUEEN && promo <= PROMO_BISHOP) text += PROMOTION_LETTERS[promo];
+  return text;
+}
 
 static int fromSquare(Move move, int side) { return pieceList[side].square[moveSlot(move)]; }
 
@@ -37,7 +32,7 @@ void moveToText(Move move, int side, char out[6]) {
   out[2] = fileLetter(to);
   out[3] = rankDigit(to);
   int promo = movePromo(move);
-  out[4] = promo >= PROMO_QUEEN && promo <= PROMO_BISHOP ? promoLetterLower[promo] : '\0';
+  out[4] = promo >= PROMO_QUEEN && promo <= PROMO_BISHOP ? PROMOTION_LETTERS[promo] : '\0';
   out[5] = '\0';
 }
 
@@ -87,61 +82,18 @@ static std::string shortText(Move move) {
   return text + squareText(to);
 }
 
-std::string pvText(int index) {
-  const PvLine& line = pv[index];
+std::string pvText(const Move* moves, int length, bool coordinates) {
   // the walk must stay inside the ply stack, whatever the stored length
-  int length = std::min<int>(line.length, MAX_PLY - 1 - ply);
+  length = std::min(length, MAX_PLY - 1 - ply);
   int16_t opening = scoreOpening, endgame = scoreEndgame;
   std::string text;
   for (int i = 0; i < length; i++) {
-    text += uciMode.load() ? moveText(line.moves[i], wtm) : shortText(line.moves[i]);
+    text += coordinates ? moveText(moves[i], wtm) : shortText(moves[i]);
     text += ' ';
-    makeMove(line.moves[i]);
+    makeMove(moves[i]);
   }
-  for (int i = length - 1; i >= 0; i--) unmakeMove(line.moves[i]);
+  for (int i = length - 1; i >= 0; i--) unmakeMove(moves[i]);
   scoreOpening = opening;
   scoreEndgame = endgame;
   return text;
-}
-
-// ---- playing a move on the game board ---------------------------------------
-
-// The recount after a game move must agree with the running sums; if not,
-// the front end is told and the game resigned, and the recount stays.
-static void checkScoresAfterGameMove(int fastOpening, int fastEndgame) {
-  recomputeScores();
-  if (scoreOpening == fastOpening && scoreEndgame == fastEndgame) return;
-  writeLine("telluser err02: wrong score. Fast: " + std::to_string(fastOpening) + "/" +
-            std::to_string(fastEndgame) + ", all: " + std::to_string(scoreOpening) + "/" +
-            std::to_string(scoreEndgame));
-  writeLine("resign");
-}
-
-// the new position's record becomes ply 0, the four below it the last game positions
-static void shiftGameRecords() {
-  std::memmove(&plyStack[0], &plyStack[1], (PLY_STACK_BASE + 2) * sizeof(PlyRecord));
-  ply -= 1;
-}
-
-static void playGameMove(Move move) {
-  makeMove(move);
-  updateScoresForMove(move);
-  int fastOpening = scoreOpening, fastEndgame = scoreEndgame;
-  shiftGameRecords();
-  checkScoresAfterGameMove(fastOpening, fastEndgame);
-  std::memmove(&keyHistory[0], &keyHistory[1], GAME_KEYS * sizeof(uint64_t));
-  gamePly += 1;
-}
-
-bool playMove(const std::string& text) {
-  if (text.size() != 4 && text.size() != 5) return false;
-  bool inCheck = isAttacked(kingSquare(wtm), wtm ^ 1);
-  rootMoveCount = 0;
-  buildRootMoves(inCheck);
-  for (uint32_t i = 0; i < rootMoveCount; i++) {
-    if (moveText(rootMoves[i], wtm) != text) continue;
-    playGameMove(rootMoves[i]);
-    return true;
-  }
-  return false;
 }

@@ -2,16 +2,18 @@
 // the exchange evaluation, killers, history and the piece-square tables.
 #include "board/ordering.h"
 
+#include <cstring>
+
 #include "board/position.h"
-#include "eval/psqt.h"
-#include "search/records.h"
-#include "search/see.h"
+#include "board/psqt.h"
+#include "board/see.h"
+
+Move killers[MAX_PLY][2];
+uint32_t history[2][6][128];
 
 namespace {
 
-constexpr int HASH_MOVE_SCORE = 255;
 constexpr int KING_CAPTURE_SCORE = 255;
-constexpr int FIRST_KILLER_SCORE = 199, SECOND_KILLER_SCORE = 198;
 constexpr int LAST_QUIET_SCORE = 197;
 constexpr int QUIET_BASE = 96;     // quiet moves: half the piece-square gain around this
 constexpr int HISTORY_BASE = 128;  // quiet moves with history: 128 to 191
@@ -44,6 +46,10 @@ int scoreTacticalMove(Move m, int piece) {
   if (gain >= risk) return winningScore(gain, risk);
   if (pieceType(piece) == KING) return gain / 10;
   return (risk - gain) / 2;
+}
+
+bool matchesKiller(Move move, Move killer) {
+  return moveTo(move) == moveTo(killer) && moveSlot(move) == moveSlot(killer) && moveFlags(killer) == 0;
 }
 
 }  // namespace
@@ -138,4 +144,21 @@ void sortByScore(Move* list, int n) {
     }
     if (!exchanged) break;
   }
+}
+
+void rememberQuietCutoff(Move move, int depth) {
+  Move* slots = killers[ply];
+  if (!matchesKiller(move, slots[0]) && !matchesKiller(move, slots[1])) {
+    slots[1] = slots[0];
+    slots[0] = move;
+  }
+  int type = pieceType(board[pieceList[wtm].square[moveSlot(move)]]);
+  history[wtm][type - 1][moveTo(move)] += uint32_t(depth * depth + 1);
+}
+
+void clearKillersAndHistory() {
+  for (auto& pair : killers) {
+    for (Move& m : pair) m = withFlags(m, FLAG_NONE);
+  }
+  std::memset(history, 0, sizeof history);
 }

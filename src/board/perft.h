@@ -1,9 +1,11 @@
-// Perft: counts the leaves of the legal move tree into the node counter.
+// Perft: the leaves of the legal move tree, counted with exactly the
+// generator, make/unmake and legality test that the search uses.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-void perft(int depth);
-uint64_t perftCount(int depth);  // nodes = 0, perft(depth), returns nodes
-void perftCommand(const std::string& rest);
+// the deepest perft the ply records hold from ply 0
+constexpr int DEEPEST_PERFT = 99;  // MAX_PLY - 1
+
+// the leaves at depth plies from the current position; 0 for depth <= 0
+uint64_t perft(int depth);

@@ -128,10 +128,6 @@ inline void updatePawnFile(int file, int side) {
   pawnFront[file + 1][side] = side == WHITE ? highest : 7 - lowest;
 }
 
-// Debug consistency check: recomputes the key, both running scores, the
-// piece lists, counters and pawn tables from the board and compares them.
-bool positionIsConsistent();
-
 template <class Greater>
 void PieceList::sort(Greater greater) {
   if (count <= 1) return;

@@ -1,6 +1,6 @@
 // The full static evaluation: pawn structure and passed pawns, king safety,
 // trapped rooks and blocked bishops added onto the running sums, then the
-// endgame rules, the bishop pair and the blend by phase; the eval command.
+// endgame rules, the bishop pair and the blend by phase.
 #include "eval/evaluate.h"
 
 #include <algorithm>
@@ -9,9 +9,7 @@
 #include <string>
 
 #include "board/position.h"
-#include "eval/psqt.h"
-#include "frontend/flags.h"
-#include "textout.h"
+#include "board/psqt.h"
 
 namespace {
 
@@ -376,10 +374,12 @@ int evaluate() {
   return -TEMPO - v;
 }
 
-void evalCommand(const std::string&) {
-  if (engineBusy.load()) return;
-  writeLine("Fast eval: " + std::to_string(scoreOpening) + " / " + std::to_string(scoreEndgame));
-  const int r = int16_t(evaluate());
-  writeLine("Eval: " + std::to_string(wtm == WHITE ? -r : r));
-  writeLine("(positive is white advantage)");
+uint8_t kingDistance[120];
+
+void initEval() {
+  for (int d = 0; d < 120; d++) {
+    int file = d & 7, rank = d >> 4;
+    int distance = (d & 8) ? (8 - file > rank + 1 ? 8 - file : rank + 1) : (file > rank ? file : rank);
+    kingDistance[d] = uint8_t(distance);
+  }
 }

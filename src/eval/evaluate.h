@@ -1,13 +1,18 @@
 // The full static evaluation: positional terms added onto the running sums,
-// endgame rules, the bishop pair and the blend by phase; the eval command.
+// endgame rules, the bishop pair and the blend by phase.
 #pragma once
 
-#include <string>
+#include <cstdint>
+
+extern uint8_t kingDistance[120];
+inline int squareDistance(int a, int b) { return kingDistance[a > b ? a - b : b - a]; }
+
+// the evaluation's part of start-up: the king-distance table
+void initEval();
 
 // the score from the point of view of the side that made the last move
 int evaluate();
 bool isPassedPawn(int file, int side);
-void evalCommand(const std::string& rest);
 
 // A term for one side as that side's bonus (positive) or penalty, in the
 // opening and the endgame sum. The pieces are exposed for the eval tests.

@@ -1,14 +1,9 @@
-// The tuning list and the setvalue command that an outside tool uses to set
-// its values by name between games; every setvalue ends in an engine reset.
-// The command table stops a running search before it calls setvalueCommand.
 #include "eval/tuning.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-#include "frontend/console.h"
-#include "textout.h"
 
 std::vector<float> tuningWeights;
 
@@ -43,15 +38,11 @@ void storeWeight(size_t index, float value) {
 
 }  // namespace
 
-void setvalueCommand(const std::string& rest) {
-  std::string name, value;
-  splitFirstWord(rest, name, value);
+bool setTuningValue(const std::string& name, const std::string& value) {
   if (const TuningName* entry = findTuningName(name)) {
     storeWeight(entry->index, toSingle(std::atof(value.c_str())));
-  } else {
-    writeLine("error: wrong parameter name");
-    writeLine("resign");
-    tuningWeights.clear();
+    return true;
   }
-  resetEngine();
+  tuningWeights.clear();
+  return false;
 }

@@ -1,4 +1,5 @@
-// The tuning list that an outside tool sets by name with setvalue.
+// The tuning list that an outside tool sets by name (the setvalue command)
+// between games.
 #pragma once
 
 #include <string>
@@ -9,4 +10,6 @@ constexpr float DEFAULT_TUNING_WEIGHT = 1.0f;
 
 extern std::vector<float> tuningWeights;
 
-void setvalueCommand(const std::string& rest);
+// stores the value (read leniently) under a known name and returns true; an
+// unknown name empties the list and returns false
+bool setTuningValue(const std::string& name, const std::string& value);

@@ -1,77 +1,28 @@
-// The console loop: the shared flags, start-up, the word splitter, the
-// command table and its dispatch, typed moves and the engine reset.
 #include "frontend/console.h"
 
-#include <cctype>
-#include <cstdlib>
-#include <limits>
-
-#include "board/notation.h"
-#include "board/perft.h"
-#include "board/position.h"
-#include "eval/evaluate.h"
-#include "eval/psqt.h"
-#include "eval/tuning.h"
-#include "frontend/flags.h"
+#include "flags.h"
+#include "frontend/diagnostics.h"
+#include "frontend/game.h"
 #include "frontend/searchthread.h"
 #include "frontend/uci.h"
+#include "frontend/words.h"
 #include "frontend/xboard.h"
-#include "hash/transtable.h"
-#include "hash/zobrist.h"
-#include "search/rootsearch.h"
 #include "textout.h"
-#include "timectl/timecontrol.h"
-
-std::atomic<bool> engineBusy{false};
-std::atomic<bool> stopSearch{false};
-std::atomic<bool> analyzeMode{false};
-std::atomic<bool> pondering{false};
-bool forceMode = false;
-bool quitRequested = false;
-std::atomic<bool> xboardMode{false};
-std::atomic<bool> uciMode{false};
-std::atomic<bool> discardResult{false};
 
 namespace {
-constexpr const char* DELIMITERS = " ;,\t\r\n";
 // a line of the reader holds at most this many characters; longer input
 // lines are handled in pieces of this size, as they always were
 constexpr std::size_t MAX_LINE_LENGTH = 16383;
 
 void nothingCommand(const std::string&) {}
 
-// the commands that only read or reset the game refuse or stop a running
-// search here, since their handlers do not look at engineBusy themselves
-void perftWhenIdle(const std::string& rest) {
-  if (!engineBusy) perftCommand(rest);
+// go is both protocols' keyword: the mode picks the handler
+void goCommand(const std::string& rest) {
+  if (uciMode)
+    uciGoCommand(rest);
+  else
+    xboardGoCommand(rest);
 }
-void evalWhenIdle(const std::string& rest) {
-  if (!engineBusy) evalCommand(rest);
-}
-// setvalue resets the game like new, so the stopped search's move is dropped
-void setvalueWhenIdle(const std::string& rest) {
-  if (engineBusy) {
-    discardResult = true;
-    stopAndJoin();
-  }
-  setvalueCommand(rest);
-}
-
-bool isDelimiter(char c) { return std::char_traits<char>::find(DELIMITERS, 6, c) != nullptr; }
-
-// the digits of a lenient number: blanks, optional sign, digits
-std::size_t skipToNumber(const std::string& text, bool& negative) {
-  std::size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  return i;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 const CommandTable commandTable = {{
@@ -80,7 +31,7 @@ const CommandTable commandTable = {{
     {"set", setboardCommand},
     {"quit", quitCommand},
     {"q", quitCommand},
-    {"perft", perftWhenIdle},
+    {"perft", perftCommand},
     {"go", goCommand},
     {"level", levelCommand},
     {"force", forceCommand},
@@ -91,7 +42,7 @@ const CommandTable commandTable = {{
     {"?", moveNowCommand},
     {"result", resultCommand},
     {"time", timeCommand},
-    {"eval", evalWhenIdle},
+    {"eval", evalCommand},
     {"test", ignoredCommand},
     {"fen", fenCommand},
     {"xboard", xboardCommand},
@@ -117,24 +68,8 @@ const CommandTable commandTable = {{
     {"ucinewgame", newCommand},
     {"stop", moveNowCommand},
     {"ponderhit", ponderhitCommand},
-    {"setvalue", setvalueWhenIdle},
+    {"setvalue", setvalueCommand},
 }};
-
-// an empty source gives an empty word and rest, so that loops which split
-// word by word always come to an end
-void splitFirstWord(const std::string& source, std::string& word, std::string& rest) {
-  std::size_t start = 0;
-  while (start < source.size() && isDelimiter(source[start])) ++start;
-  if (start == source.size()) {
-    word.clear();
-    rest = source;
-    return;
-  }
-  std::size_t end = start;
-  while (end < source.size() && !isDelimiter(source[end])) ++end;
-  word = source.substr(start, end - start);
-  rest = source.substr(end);
-}
 
 bool dispatchCommand(const std::string& line) {
   std::string word, rest;
@@ -153,27 +88,6 @@ bool isMoveText(const std::string& line) {
   auto isFile = [](char c) { return c >= 'a' && c <= 'h'; };
   auto isRank = [](char c) { return c >= '0' && c <= '8'; };
   return isFile(line[0]) && isRank(line[1]) && isFile(line[2]) && isRank(line[3]);
-}
-
-// every line goes out through writeLine, which flushes it at once, so the
-// streams need no change of buffering here
-void resetEngine() {
-  initEval();
-  hashKey = computeHashKey();
-  stopSearch = false;
-  totalNodes = 0;
-  timeExact = false;
-  gamePly = 0;
-  totalTime = 0.0;
-  resignCount = 0;
-  timeSpent = 0.0;
-  transTable.clear();
-}
-
-void startUp() {
-  tuningWeights.push_back(1.0f);
-  resetEngine();
-  setTimeDefaults();
 }
 
 void handleLine(const std::string& line) {
@@ -216,59 +130,4 @@ int runConsole(std::istream& in) {
       if (quitRequested) break;
     }
   }
-}
-
-int64_t readInteger(const std::string& text) {
-  bool negative;
-  std::size_t i = skipToNumber(text, negative);
-  constexpr int64_t LIMIT = std::numeric_limits<int64_t>::max();
-  int64_t value = 0;
-  for (; i < text.size() && isDigit(text[i]); ++i) {
-    const int digit = text[i] - '0';
-    value = value > (LIMIT - digit) / 10 ? LIMIT : value * 10 + digit;
-  }
-  return negative ? -value : value;
-}
-
-int32_t readInt32(const std::string& text) {
-  const int64_t value = readInteger(text);
-  constexpr int64_t LOW = std::numeric_limits<int32_t>::min();
-  constexpr int64_t HIGH = std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(value < LOW ? LOW : value > HIGH ? HIGH : value);
-}
-
-// decimal notation only: "inf", "nan" and hexadecimal floats, which the C
-// library would take, read as no number, so no clock ever holds a NaN
-double readReal(const std::string& text) {
-  bool negative;
-  const std::size_t begin = skipToNumber(text, negative);
-  std::size_t i = begin;
-  while (i < text.size() && isDigit(text[i])) ++i;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && isDigit(text[i])) ++i;
-  }
-  if (i == begin || (i == begin + 1 && text[begin] == '.')) return 0.0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j < text.size() && isDigit(text[j])) {
-      while (j < text.size() && isDigit(text[j])) ++j;
-      i = j;
-    }
-  }
-  const double value = std::strtod(text.substr(begin, i - begin).c_str(), nullptr);
-  return negative ? -value : value;
-}
-
-bool hasNumber(const std::string& text) {
-  bool negative;
-  std::size_t i = skipToNumber(text, negative);
-  if (i < text.size() && text[i] == '.') ++i;
-  return i < text.size() && isDigit(text[i]);
-}
-
-std::string stripLeadingBlanks(const std::string& text) {
-  const std::size_t start = text.find_first_not_of(" \t");
-  return start == std::string::npos ? std::string() : text.substr(start);
 }

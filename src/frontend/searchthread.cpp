@@ -1,21 +1,22 @@
-// The search thread: at most one, always joined before the next one starts.
-// The main thread hands it the position with engineBusy raised and takes
-// nothing back until the flag falls or the thread is joined.
 #include "frontend/searchthread.h"
 
 #include <system_error>
+#include <vector>
 
 #include "board/fen.h"
-#include "frontend/flags.h"
-#include "frontend/xboard.h"
-#include "search/rootsearch.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "flags.h"
+#include "frontend/game.h"
+#include "frontend/shared.h"
+#include "search/records.h"
+#include "textout.h"
+#include "timectl/output.h"
 #include "timectl/timecontrol.h"
 
 std::thread searchThread;
 std::atomic<bool> searchFinished{false};
 std::string launchFen;
-
-void searchThreadBody() { iterativeDeepening(); }
 
 namespace {
 void startSearchThread() {
@@ -34,7 +35,52 @@ void startSearchThread() {
     tellUserError(std::string("cannot start the search thread: ") + error.what());
   }
 }
+
+void finishWith(const std::vector<std::string>& lines) {
+  searchFinished = true;
+  for (const std::string& line : lines) writeLine(line);
+}
 }  // namespace
+
+void searchThreadBody() {
+  const SearchResult result = iterativeDeepening();
+  if (result.resign) writeLine("resign");
+  if (!analyzeMode || uciMode) reportSearchResult(result);
+  if (!xboardMode) analyzeMode = false;
+  engineBusy = false;
+}
+
+// searchFinished goes up once the board and every other shared thing is
+// final and right before the last line, so that the main thread, which joins
+// a finished search before it reads on, never handles the interface's reply
+// to our move while this thread still changes something.
+void reportSearchResult(const SearchResult& result) {
+  if (discardResult) {
+    searchFinished = true;
+    return;
+  }
+  std::vector<std::string> lines;
+  if (!result.hasMove) {
+    lines.push_back(noMoveLine());
+  } else {
+    if (uciMode) {
+      finishWith({bestMoveLine(result.bestMove, analyzeMode ? NO_MOVE : result.ponderMove)});
+      return;
+    }
+    const std::string text = moveText(result.bestMove, wtm);
+    if (!playMove(text)) {
+      writeLine("tellusererror err01");
+      writeLine("resign");
+    }
+    lines.push_back("move " + text);
+  }
+  if (!uciMode && !xboardMode) {
+    SearchStatistics shown = result.statistics;
+    for (const std::string& line : statisticsLines(shown)) lines.push_back(line);
+    settleStatistics(shown);
+  }
+  finishWith(lines);
+}
 
 void launchSearch() {
   if (searchThread.joinable()) searchThread.join();
@@ -61,6 +107,10 @@ void analyzeCommand(const std::string&) {
 void stopAndJoin() {
   stopSearch = true;
   if (searchThread.joinable()) searchThread.join();
+}
+
+void stopBeforeChange() {
+  if (engineBusy || searchThread.joinable()) stopAndJoin();
 }
 
 void joinFinishedSearch() {

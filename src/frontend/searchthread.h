@@ -1,9 +1,14 @@
-// The one search thread: launch, analysis, stop and join.
+// The one search thread: launch, analysis, stop and join, and the report of
+// what the search found. The main thread hands the thread the position with
+// engineBusy raised and takes nothing back until the flag falls or the
+// thread is joined.
 #pragma once
 
 #include <atomic>
 #include <string>
 #include <thread>
+
+#include "search/rootsearch.h"
 
 extern std::thread searchThread;
 // raised by the search thread once its result is printed and every change
@@ -16,7 +21,13 @@ void launchSearch();
 void startAnalysis();
 void analyzeCommand(const std::string& rest);
 void stopAndJoin();
+// stops a running search before the board or the table changes under it;
+// the stopped search still reports its move
+void stopBeforeChange();
 // joins a thread that has finished (or is just finishing) its work
 void joinFinishedSearch();
-// runs iterativeDeepening as the thread body does
+// the thread's body: the search, then its report, then engineBusy falls
 void searchThreadBody();
+// prints the result line in the current protocol and, outside UCI, plays
+// the move on the game board; the console adds the statistics block
+void reportSearchResult(const SearchResult& result);

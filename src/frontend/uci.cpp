@@ -1,35 +1,27 @@
-// UCI handlers: identification, the Hash option, position with its move
-// list, go with its parameters, and ponderhit.
 #include "frontend/uci.h"
 
 #include <algorithm>
-#include <limits>
+#include <iterator>
 
-#include "board/fen.h"
-#include "board/notation.h"
 #include "board/position.h"
-#include "frontend/console.h"
-#include "frontend/flags.h"
+#include "flags.h"
+#include "frontend/game.h"
+#include "frontend/hashsize.h"
 #include "frontend/searchthread.h"
-#include "frontend/xboard.h"
+#include "frontend/shared.h"
+#include "frontend/words.h"
 #include "textout.h"
 #include "timectl/timecontrol.h"
 
 namespace {
-constexpr int32_t NO_DEPTH_LIMIT = 100;
 constexpr double MICROS_PER_MILLISECOND = 1000.0;
-constexpr double UNLIMITED_TIME = std::numeric_limits<double>::infinity();
 
 // every go starts from a clean slate, so nothing an earlier go gave (a
 // movetime's exact mode and single move, a depth or node limit) leaks into it
 void clearGoSettings() {
-  movesPerSession = 0;
-  incrementTime = 0.0;
-  nodeLimit = 0;
-  depthLimit = NO_DEPTH_LIMIT;
+  clearGoLimits();
   analyzeMode = false;
   pondering = false;
-  timeExact = false;
 }
 
 // the value word of a go keyword; missing, non-numeric or negative values
@@ -43,45 +35,25 @@ bool readGoValue(const std::string& keyword, std::string& text, std::string& val
   return false;
 }
 
-void setClock(double milliseconds) {
-  nodeLimit = 0;
-  depthLimit = NO_DEPTH_LIMIT;
-  timeReceived = true;
-  baseTime = timeLeft = milliseconds * MICROS_PER_MILLISECOND;
-}
-
-void setMoveTime(double milliseconds) {
-  baseTime = 0.0;
-  movesPerSession = 1;
-  nodeLimit = 0;
-  depthLimit = NO_DEPTH_LIMIT;
-  incrementTime = milliseconds * MICROS_PER_MILLISECOND;
-  timeLeft = 0.0;
-}
-
 // one go keyword with its value; a bad time value reads as 0 (move at
 // once), a bad depth, node or move count is dropped
 void applyGoValue(const std::string& keyword, const std::string& value, bool valid) {
   const double millis = valid ? readReal(value) : 0.0;
   const bool white = wtm == WHITE;
   if (keyword == "wtime" || keyword == "btime") {
-    if (white == (keyword == "wtime")) setClock(millis);
+    if (white == (keyword == "wtime")) setGoClock(millis * MICROS_PER_MILLISECOND);
   } else if (keyword == "winc" || keyword == "binc") {
-    if (white == (keyword == "winc")) incrementTime = millis * MICROS_PER_MILLISECOND;
+    if (white == (keyword == "winc")) setIncrement(millis * MICROS_PER_MILLISECOND);
   } else if (keyword == "movetime") {
-    setMoveTime(millis);
+    setFixedMoveTime(millis * MICROS_PER_MILLISECOND);
   } else if (!valid) {
     return;
   } else if (keyword == "movestogo") {
-    movesPerSession = readInt32(value);
+    setMovesPerSession(readInt32(value));
   } else if (keyword == "depth") {
-    nodeLimit = 0;
-    baseTime = timeLeft = UNLIMITED_TIME;
-    depthLimit = readInt32(value);
+    setGoDepth(readInt32(value));
   } else if (keyword == "nodes") {
-    baseTime = timeLeft = UNLIMITED_TIME;
-    depthLimit = NO_DEPTH_LIMIT;
-    nodeLimit = readInt32(value);
+    setGoNodes(readInt32(value));
   }
 }
 
@@ -107,7 +79,7 @@ std::string optionName(std::string text, std::string& afterName) {
 
 void uciCommand(const std::string&) {
   uciMode = true;
-  writeLine("id name Tarvik v.075");
+  writeLine(std::string("id name ") + ENGINE_NAME);
   writeLine("id author Quen Talbor");
   writeLine("option name Hash type spin default 64 min 0 max 2048");
   writeLine("uciok");
@@ -146,7 +118,7 @@ void positionCommand(const std::string& rest) {
   splitFirstWord(rest, word, after);
   if (word == "fen") {
     const std::string fen = stripLeadingBlanks(after);
-    if (fen.empty() || !setPosition(fen)) {
+    if (fen.empty() || !setupPosition(fen)) {
       writeLine("Illegal position");
       return;
     }

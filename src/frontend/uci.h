@@ -1,4 +1,5 @@
-// UCI handlers.
+// UCI handlers: identification, the Hash option, position with its move
+// list, go with its parameters, and ponderhit.
 #pragma once
 
 #include <string>

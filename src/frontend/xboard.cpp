@@ -1,22 +1,19 @@
-// XBoard handlers and the game commands both protocols share (new, ?, quit).
-// Settings change only while no search runs; the commands that would change
-// them during a search are refused or stop the search first.
 #include "frontend/xboard.h"
 
 #include <cmath>
 
 #include "board/fen.h"
-#include "frontend/console.h"
-#include "frontend/flags.h"
+#include "flags.h"
+#include "frontend/game.h"
+#include "frontend/hashsize.h"
 #include "frontend/searchthread.h"
-#include "frontend/uci.h"
-#include "hash/transtable.h"
+#include "frontend/shared.h"
+#include "frontend/words.h"
 #include "search/rootsearch.h"
 #include "textout.h"
 #include "timectl/timecontrol.h"
 
 namespace {
-constexpr int32_t NO_DEPTH_LIMIT = 100;
 constexpr double MICROS_PER_SECOND = 1000000.0;
 constexpr double MICROS_PER_CENTISECOND = 10000.0;
 constexpr double MICROS_PER_MINUTE = 60000000.0;
@@ -35,16 +32,17 @@ void stopAndDiscard() {
   stopAndJoin();
 }
 
+// an empty total reads as a tiny one; the reset right after clears it anyway
 void printTotals() {
   double total = totalTime;
   double seconds = total / MICROS_PER_SECOND;
   if (total == 0.0) {
-    totalTime = total = EMPTY_TOTAL_TIME;
+    total = EMPTY_TOTAL_TIME;
     seconds = EMPTY_TOTAL_SECONDS;
   }
   writeLine("( Total node count: " + std::to_string(totalNodes) +
             ", total time spent: " + formatReal(seconds) + " )");
-  realFormat = RealFormat::Fixed4;
+  setRealFormat(RealFormat::Fixed4);
   writeLine("( MNPS = " + formatReal(static_cast<double>(totalNodes) / total) + " )");
 }
 
@@ -67,43 +65,6 @@ bool levelFieldsRead(const std::string& moves, const std::string& base, const st
 }
 }  // namespace
 
-void tellUser(const std::string& text) {
-  if (uciMode) {
-    writeLine("info string " + text);
-  } else if (xboardMode) {
-    writeLine("telluser " + text);
-  } else {
-    writeLine(text);
-  }
-}
-
-void tellUserError(const std::string& text) {
-  if (uciMode) {
-    writeLine("info string " + text);
-  } else if (xboardMode) {
-    writeLine("tellusererror " + text);
-  } else {
-    writeLine(text);
-  }
-}
-
-void stopBeforeChange() {
-  if (engineBusy || searchThread.joinable()) stopAndJoin();
-}
-
-void resizeTableCommand(int64_t megabytes) {
-  const std::string size = std::to_string(megabytes);
-  if (megabytes < 0 || megabytes > MAX_HASH_MB) {
-    tellUser("hash size " + size + " MB refused: the table takes 0 to " + std::to_string(MAX_HASH_MB) +
-             " MB and stays as it was");
-    return;
-  }
-  stopBeforeChange();
-  if (!resizeHashTable(megabytes)) {
-    tellUser("no memory for a hash table of " + size + " MB: the table stays as it was");
-  }
-}
-
 void newCommand(const std::string&) {
   stopAndDiscard();
   forceMode = false;
@@ -114,7 +75,7 @@ void newCommand(const std::string&) {
 
 void setboardCommand(const std::string& rest) {
   if (engineBusy) return;
-  if (!setPosition(stripLeadingBlanks(rest))) {
+  if (!setupPosition(stripLeadingBlanks(rest))) {
     writeLine("Illegal position");
     return;
   }
@@ -126,11 +87,7 @@ void quitCommand(const std::string&) {
   quitRequested = true;
 }
 
-void goCommand(const std::string& rest) {
-  if (uciMode) {
-    uciGoCommand(rest);
-    return;
-  }
+void xboardGoCommand(const std::string&) {
   if (engineBusy) return;
   forceMode = false;
   launchSearch();
@@ -145,12 +102,7 @@ void levelCommand(const std::string& rest) {
     badArgument("level", rest);
     return;
   }
-  movesPerSession = readInt32(moves);
-  nodeLimit = 0;
-  depthLimit = NO_DEPTH_LIMIT;
-  baseTime = levelMinutes(base) * MICROS_PER_MINUTE;
-  timeLeft = baseTime;
-  incrementTime = readReal(increment) * MICROS_PER_SECOND;
+  setLevel(readInt32(moves), levelMinutes(base) * MICROS_PER_MINUTE, readReal(increment) * MICROS_PER_SECOND);
 }
 
 void forceCommand(const std::string&) {
@@ -160,35 +112,26 @@ void forceCommand(const std::string&) {
 
 void snCommand(const std::string& rest) {
   if (engineBusy) return;
-  baseTime = 0.0;
-  movesPerSession = 0;
-  incrementTime = 0.0;
-  depthLimit = NO_DEPTH_LIMIT;
-  nodeLimit = readInt32(rest);
+  setNodeLimit(readInt32(rest));
 }
 
 void stCommand(const std::string& rest) {
   if (engineBusy) return;
-  baseTime = 0.0;
-  movesPerSession = 1;
-  nodeLimit = 0;
-  depthLimit = NO_DEPTH_LIMIT;
-  incrementTime = readReal(rest) * MICROS_PER_SECOND;
-  timeLeft = 0.0;
+  setFixedMoveTime(readReal(rest) * MICROS_PER_SECOND);
 }
 
 void sdCommand(const std::string& rest) {
   if (engineBusy) return;
-  depthLimit = readInt32(rest);
+  setDepthLimit(readInt32(rest));
 }
 
 void protoverCommand(const std::string&) {
   if (engineBusy) return;
   xboardMode = true;
   uciMode = false;
-  writeLine(
-      "feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 pause=0 usermove=0 time=1 draw=0 "
-      "sigterm=0 sigint=0 memory=1 done=1 ");
+  writeLine(std::string("feature myname=\"") + ENGINE_NAME +
+            "\" setboard=1 analyze=1 san=0 colors=0 pause=0 usermove=0 time=1 draw=0 "
+            "sigterm=0 sigint=0 memory=1 done=1 ");
 }
 
 void moveNowCommand(const std::string&) {
@@ -206,8 +149,7 @@ void timeCommand(const std::string& rest) {
     badArgument("time", rest);
     return;
   }
-  timeLeft = readReal(rest) * MICROS_PER_CENTISECOND;
-  timeReceived = true;
+  setClockTime(readReal(rest) * MICROS_PER_CENTISECOND);
 }
 
 // while a search runs, the position it started from: the board itself is
@@ -217,7 +159,7 @@ void fenCommand(const std::string&) {
     writeLine(launchFen);
     return;
   }
-  printFen();
+  writeLine(fenString());
 }
 
 void xboardCommand(const std::string&) {

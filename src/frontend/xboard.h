@@ -1,13 +1,14 @@
-// XBoard handlers and the game commands both protocols share.
+// XBoard handlers and the game commands both protocols share (new, ?, quit).
+// Settings change only while no search runs; the commands that would change
+// them during a search are refused or stop the search first.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 void newCommand(const std::string& rest);
 void setboardCommand(const std::string& rest);
 void quitCommand(const std::string& rest);
-void goCommand(const std::string& rest);
+void xboardGoCommand(const std::string& rest);
 void levelCommand(const std::string& rest);
 void forceCommand(const std::string& rest);
 void snCommand(const std::string& rest);
@@ -22,13 +23,3 @@ void xboardCommand(const std::string& rest);
 void memoryCommand(const std::string& rest);
 void exitCommand(const std::string& rest);
 void ignoredCommand(const std::string& rest);
-// one line for the user in the form the current protocol allows: "telluser"
-// under XBoard, "info string" under UCI, the bare text in console mode
-void tellUser(const std::string& text);
-// the same for a failure the XBoard user must see ("tellusererror")
-void tellUserError(const std::string& text);
-// stops a running search before the board or the table changes under it;
-// the stopped search still reports its move
-void stopBeforeChange();
-// resizes the table, refusing sizes outside 0..MAX_HASH_MB with one line
-void resizeTableCommand(int64_t megabytes);

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include "frontend/flags.h"
-#include "search/records.h"
 
 TranspositionTable transTable;
 
@@ -64,8 +62,8 @@ HashEntry* TranspositionTable::probe(uint32_t keyLow, uint32_t lock) {
 }
 
 // Same position first, then an empty entry, then the first entry that is
-// shallower once ages are weighed in, else one picked by the node counter.
-static HashEntry* victimFor(HashEntry* b, uint32_t keyLow, uint32_t lock, int depth, int age) {
+// shallower once ages are weighed in, else one picked by the salt.
+static HashEntry* victimFor(HashEntry* b, uint32_t keyLow, uint32_t lock, int depth, int age, uint32_t salt) {
   for (uint32_t i = 0; i < TranspositionTable::bucketSize; i++)
     if (b[i].lock == lock) return &b[i];
   for (uint32_t i = 0; i < TranspositionTable::bucketSize; i++)
@@ -75,12 +73,12 @@ static HashEntry* victimFor(HashEntry* b, uint32_t keyLow, uint32_t lock, int de
     if (a > age) a -= 3;  // ages wrap: an age above ours is from an earlier round
     if (b[i].depth + a < depth + age) return &b[i];
   }
-  return &b[(keyLow ^ uint32_t(nodes)) & (TranspositionTable::bucketSize - 1)];
+  return &b[(keyLow ^ salt) & (TranspositionTable::bucketSize - 1)];
 }
 
 HashEntry* TranspositionTable::store(uint32_t keyLow, uint32_t lock, int score, Move move, int depth,
-                                     int bound, int age) {
-  HashEntry* e = victimFor(bucket(keyLow), keyLow, lock, depth, age);
+                                     int bound, int age, uint32_t salt) {
+  HashEntry* e = victimFor(bucket(keyLow), keyLow, lock, depth, age, salt);
   if (entryIsEmpty(*e)) usedBytes += ENTRY_BYTES;
   e->lock = lock;
   e->score = int16_t(score);
@@ -90,9 +88,4 @@ HashEntry* TranspositionTable::store(uint32_t keyLow, uint32_t lock, int score, 
   return e;
 }
 
-bool resizeHashTable(int64_t megabytes) {
-  engineBusy.store(true);
-  bool done = transTable.resize(megabytes);
-  engineBusy.store(false);
-  return done;
-}
+bool resizeHashTable(int64_t megabytes) { return transTable.resize(megabytes); }

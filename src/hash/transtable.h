@@ -41,7 +41,9 @@ class TranspositionTable {
   bool resize(int64_t megabytes);
   void clear();
   HashEntry* probe(uint32_t keyLow, uint32_t lock);
-  HashEntry* store(uint32_t keyLow, uint32_t lock, int score, Move move, int depth, int bound, int age);
+  // salt picks the victim in a bucket where every entry is deeper and newer
+  HashEntry* store(uint32_t keyLow, uint32_t lock, int score, Move move, int depth, int bound, int age,
+                   uint32_t salt);
 
   HashEntry* bucket(uint32_t keyLow) { return entries + uint64_t(keyLow & bucketMask) * bucketSize; }
   // a 48-byte bucket may straddle two cache lines: ask for both, so the

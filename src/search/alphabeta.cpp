@@ -5,14 +5,15 @@
 #include "search/alphabeta.h"
 
 #include "board/attacks.h"
+#include "board/ordering.h"
 #include "board/makemove.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
-#include "eval/psqt.h"
-#include "frontend/flags.h"
-#include "hash/hashsearch.h"
+#include "board/psqt.h"
+#include "flags.h"
+#include "search/hashsearch.h"
 #include "hash/transtable.h"
-#include "hash/zobrist.h"
+#include "board/zobrist.h"
 #include "search/draw.h"
 #include "search/picker.h"
 #include "search/quiesce.h"
@@ -24,7 +25,7 @@ namespace {
 
 void countNode() {
   ++nodes;
-  if ((nodes & NODE_POLL_MASK) == NODE_POLL_MASK) checkLimits();
+  if ((nodes & NODE_POLL_MASK) == NODE_POLL_MASK) checkLimits(nodes);
 }
 
 // Called with the move made. Captures, promotions, castling, checks and
@@ -52,9 +53,9 @@ int searchLaterMove(Move move, int depth, int alpha, int beta, int legal, bool i
 void countFirstMoveCut(Move move, bool hashMoveTaken) {
   if (hashMoveTaken)
     ++hashMoveCuts;
-  else if (moveScore(move) == KILLER1_BYTE)
+  else if (moveScore(move) == FIRST_KILLER_SCORE)
     ++killer1Hits;
-  else if (moveScore(move) == KILLER2_BYTE)
+  else if (moveScore(move) == SECOND_KILLER_SCORE)
     ++killer2Hits;
 }
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "board/position.h"
-#include "hash/zobrist.h"
+#include "board/zobrist.h"
 
 namespace {
 
@@ -15,7 +15,6 @@ constexpr int MINOR_WEIGHT = 4;  // a lone bishop or knight
 constexpr int FIFTY_MOVE_COUNT = 101;
 // the nearest earlier position with the same side to move that can repeat
 constexpr int MIN_REPETITION_DISTANCE = 4;
-constexpr int GAME_WINDOW = 101;  // keyHistory entries before search ply 0
 
 bool isMaterialDraw() {
   if (materialWeight[BLACK] == 0 && materialWeight[WHITE] == 0) return true;
@@ -38,8 +37,8 @@ bool isDraw() {
 // for ever, so there is no need to wait for the third.
 bool isRepetition() {
   if (reversibleCount < MIN_REPETITION_DISTANCE) return false;
-  int reach = std::min({int(reversibleCount), ply + GAME_WINDOW, ply + gamePly});
+  int reach = std::min({int(reversibleCount), ply + GAME_KEYS, ply + gamePly});
   for (int d = MIN_REPETITION_DISTANCE; d <= reach; d += 2)
-    if (keyHistory[ply + GAME_WINDOW - d] == hashKey) return true;
+    if (keyHistory[ply + GAME_KEYS - d] == hashKey) return true;
   return false;
 }

@@ -8,10 +8,10 @@
 
 #include "board/attacks.h"
 #include "board/movegen.h"
+#include "board/ordering.h"
 #include "board/position.h"
-#include "search/see.h"
+#include "board/see.h"
 
-constexpr int HASH_MOVE_SCORE = 255;
 constexpr int TOP_SCORE = 255;  // no score byte beats it, so the selection stops there
 constexpr int RANK_STEP = 16;   // one rank up on the 0x88 board
 // ranks as the mover sees them (0 = its own back rank)
@@ -98,7 +98,7 @@ bool isHashMoveValid(Move& move, int side) {
 // ---- the picker ----------------------------------------------------------------
 
 static int generateAll(Move* list, bool capturesOnly, Move best) {
-  return capturesOnly ? generateCaptures(list) : generateMoves(list, GEN_SCORED, best);
+  return capturesOnly ? generateCaptures(list) : generateMoves(list, GenMode::Scored, best);
 }
 
 // equal leading scores worth an exchange test: the better exchange goes first
@@ -114,7 +114,7 @@ static void breakTie(Move* list, int count) {
 // the end of the list instead of being lost.
 static void generateAfterHashMove(Move* list, int& count) {
   Move hashMove = list[0];
-  count = generateMoves(list, GEN_SCORED, hashMove);
+  count = generateMoves(list, GenMode::Scored, hashMove);
   for (int i = 0; i < count; i++) {
     if (moveScore(list[i]) == HASH_MOVE_SCORE && sameMove(list[i], hashMove)) {
       std::swap(list[0], list[i]);

@@ -8,8 +8,8 @@
 #include "board/makemove.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
-#include "eval/psqt.h"
-#include "frontend/flags.h"
+#include "board/psqt.h"
+#include "flags.h"
 #include "search/picker.h"
 #include "search/records.h"
 #include "search/searchparams.h"
@@ -26,7 +26,7 @@ int capturedWeight(Move move) {
 void countQuiescenceNode() {
   ++nodes;
   ++qNodes;
-  if ((nodes & NODE_POLL_MASK) == NODE_POLL_MASK) checkLimits();
+  if ((nodes & NODE_POLL_MASK) == NODE_POLL_MASK) checkLimits(nodes);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// Search records: the node and statistics counters, principal variations,
-// killer moves and history counters, and the updates that touch several.
+// Search records: the node and statistics counters and the principal
+// variations, and the updates at a cutoff that touch several.
 #include "search/records.h"
 
 #include <cstring>
 
+#include "board/ordering.h"
 #include "board/position.h"
+#include "timectl/timecontrol.h"
 
 uint64_t nodes;
 uint64_t qNodes, cutCount, qCutCount;
@@ -14,16 +16,9 @@ uint64_t nullMoveProbes, nullMoveCutoffs, futilityProbes, futilityHits;
 uint64_t killer1Probes, killer1Hits, killer2Probes, killer2Hits;
 
 PvLine pv[MAX_PLY];
-Move killers[MAX_PLY][2];
-uint32_t history[2][6][128];
 
 namespace {
-constexpr int FIRST_KILLER_SCORE = 199, SECOND_KILLER_SCORE = 198;
 constexpr int COUNTED_MOVE_INDICES = 5;
-
-bool matchesKiller(Move move, Move killer) {
-  return moveTo(move) == moveTo(killer) && moveSlot(move) == moveSlot(killer) && moveFlags(killer) == 0;
-}
 }  // namespace
 
 void updatePv(Move move) {
@@ -41,14 +36,7 @@ void updateKillersAndHistory(Move move, int depth, int moveIndex) {
   if (moveScore(move) == FIRST_KILLER_SCORE) killer1Probes++;
   if (moveScore(move) == SECOND_KILLER_SCORE) killer2Probes++;
   if (moveFlags(move) != 0) return;
-
-  Move* slots = killers[ply];
-  if (!matchesKiller(move, slots[0]) && !matchesKiller(move, slots[1])) {
-    slots[1] = slots[0];
-    slots[0] = move;
-  }
-  int type = pieceType(board[pieceList[wtm].square[moveSlot(move)]]);
-  history[wtm][type - 1][moveTo(move)] += uint32_t(depth * depth + 1);
+  rememberQuietCutoff(move, depth);
 }
 
 void resetSearchRecords() {
@@ -61,8 +49,43 @@ void resetSearchRecords() {
     line.length = 0;
     for (Move& m : line.moves) m &= 0x0000FF00u;  // the slot byte is left as it was
   }
-  for (auto& pair : killers) {
-    for (Move& m : pair) m = withFlags(m, FLAG_NONE);
+  clearKillersAndHistory();
+}
+
+SearchStatistics searchStatistics() {
+  SearchStatistics s{};
+  s.nodes = nodes;
+  s.qNodes = qNodes;
+  s.cutCount = cutCount;
+  s.qCutCount = qCutCount;
+  for (int i = 0; i < COUNTED_MOVE_INDICES; i++) {
+    s.cutAtMove[i] = cutAtMove[i];
+    s.qCutAtMove[i] = qCutAtMove[i];
   }
-  std::memset(history, 0, sizeof history);
+  s.hashProbes = hashProbes;
+  s.hashValueCuts = hashValueCuts;
+  s.hashMoveTries = hashMoveTries;
+  s.hashMoveCuts = hashMoveCuts;
+  s.nullMoveProbes = nullMoveProbes;
+  s.nullMoveCutoffs = nullMoveCutoffs;
+  s.futilityProbes = futilityProbes;
+  s.futilityHits = futilityHits;
+  s.killer1Probes = killer1Probes;
+  s.killer1Hits = killer1Hits;
+  s.killer2Probes = killer2Probes;
+  s.killer2Hits = killer2Hits;
+  s.timeSpent = timeSpent;
+  return s;
+}
+
+void settleStatistics(const SearchStatistics& shown) {
+  nodes = shown.nodes;
+  cutCount = shown.cutCount;
+  qCutCount = shown.qCutCount;
+  hashProbes = shown.hashProbes;
+  hashMoveTries = shown.hashMoveTries;
+  nullMoveProbes = shown.nullMoveProbes;
+  futilityProbes = shown.futilityProbes;
+  killer1Probes = shown.killer1Probes;
+  killer2Probes = shown.killer2Probes;
 }

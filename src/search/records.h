@@ -1,9 +1,9 @@
-// Search records: node and statistics counters, principal variations,
-// killer moves and history counters.
+// Search records: node and statistics counters and principal variations.
 #pragma once
 
 #include <cstdint>
 
+#include "timectl/output.h"
 #include "types.h"
 
 struct PvLine {
@@ -19,11 +19,14 @@ extern uint64_t nullMoveProbes, nullMoveCutoffs, futilityProbes, futilityHits;
 extern uint64_t killer1Probes, killer1Hits, killer2Probes, killer2Hits;  // never reset
 
 extern PvLine pv[MAX_PLY];
-extern Move killers[MAX_PLY][2];
-extern uint32_t history[2][6][128];
 
 // called with move still made: pv[ply - 1] = move + pv[ply]
 void updatePv(Move move);
 void updateKillersAndHistory(Move move, int depth, int moveIndex);
 // the per-search part of prepareSearch: counters, pv, killers, history
 void resetSearchRecords();
+// the counters of the search that just ended, for the statistics block
+SearchStatistics searchStatistics();
+// the denominators the block showed as 1 where they were 0 stay 1 (the
+// killer counters live across searches)
+void settleStatistics(const SearchStatistics& shown);

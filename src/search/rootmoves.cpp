@@ -1,6 +1,3 @@
-// The legal root moves in the picker's order, the first four shuffled with
-// a clock-seeded generator so that games vary; the root search state that
-// the output reads.
 #include "search/rootmoves.h"
 
 #include <algorithm>
@@ -11,7 +8,7 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/position.h"
-#include "eval/psqt.h"
+#include "board/psqt.h"
 #include "search/picker.h"
 #include "search/records.h"
 
@@ -19,8 +16,6 @@ constexpr uint32_t SHUFFLED_ROOT_MOVES = 4;
 
 Move rootMoves[MAX_MOVES];
 uint32_t rootMoveCount = 0;
-uint32_t rootMoveIndex = 0;
-uint32_t iterationDepth = 0;
 bool shuffleRootMoves = true;
 
 static void shuffleFirstMoves() {
@@ -31,7 +26,7 @@ static void shuffleFirstMoves() {
 
 void buildRootMoves(bool inCheck) {
   saveScores();
-  rootMoveCount = 0;  // callers clear it too; a second build must not run past the list
+  rootMoveCount = 0;
   Move list[MAX_MOVES];
   int count = PICKER_NOT_GENERATED;
   bool hashMoveFlag = false;

@@ -1,4 +1,5 @@
-// The legal moves at the root, in picker order with the first four shuffled.
+// The legal moves at the root, in the picker's order, the first four shuffled
+// with a clock-seeded generator so that games vary.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,6 @@
 
 extern Move rootMoves[MAX_MOVES];
 extern uint32_t rootMoveCount;
-extern uint32_t rootMoveIndex;
-extern uint32_t iterationDepth;
 // tests and the bench turn the clock-seeded shuffle off for reproducible runs
 extern bool shuffleRootMoves;
 

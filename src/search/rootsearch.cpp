@@ -1,6 +1,3 @@
-// The root search over the root move list and the iterative-deepening
-// driver that is the whole body of the search thread: preparation, the
-// iterations, the decision to go on, resignation, totals and the report.
 #include "search/rootsearch.h"
 
 #include <chrono>
@@ -10,18 +7,18 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/position.h"
-#include "eval/psqt.h"
-#include "frontend/flags.h"
+#include "board/psqt.h"
+#include "flags.h"
 #include "search/alphabeta.h"
 #include "search/draw.h"
 #include "search/records.h"
 #include "search/rootmoves.h"
 #include "search/searchparams.h"
-#include "textout.h"
 #include "timectl/output.h"
 #include "timectl/timecontrol.h"
-#include "timectl/timer.h"
 
+uint32_t rootMoveIndex = 0;
+uint32_t iterationDepth = 0;
 uint32_t rootStableIterations = 0;
 uint32_t resignCount = 0;
 uint64_t totalNodes = 0;
@@ -34,7 +31,11 @@ constexpr int STOPPED_SCORE = -INFINITE_SCORE;
 
 bool consoleMode() { return !uciMode && !xboardMode; }
 
-double elapsedSearchMicros() { return searchTimer.elapsedMicros() - searchStartTime; }
+ThinkingReport thinking(int score, const Move* line, int length) {
+  return {int(iterationDepth), score, nodes, elapsedSearchMicros(), line, length};
+}
+
+void printBestLine(int score) { printPvLine(thinking(score, pv[0].moves, pv[0].length)); }
 
 int searchFullWindow(int depth, int alpha, int beta) {
   const int score = -alphaBeta(depth - 1, -beta, -alpha, false, 0);
@@ -77,23 +78,39 @@ bool shouldStopAfterIteration(int score) {
   return rootMoveCount == 1 && iterationDepth >= SINGLE_MOVE_MAX_DEPTH;
 }
 
-void applyResignation(int score) {
+bool decideResignation(int score) {
   if (score < -RESIGN_SCORE)
     ++resignCount;
   else
     resignCount = 0;
   // UCI has no resign; with no legal move the report states the result instead
-  if (analyzeMode || uciMode || discardResult || rootMoveCount == 0) return;
+  if (analyzeMode || uciMode || discardResult || rootMoveCount == 0) return false;
   const bool lostForSure = !stopSearch && score < -MATE_BOUND;
-  if (lostForSure || (score < -RESIGN_SCORE && resignCount >= RESIGN_SEARCHES)) writeLine("resign");
+  return lostForSure || (score < -RESIGN_SCORE && resignCount >= RESIGN_SEARCHES);
+}
+
+SearchResult resultOf(int score) {
+  SearchResult result;
+  result.hasMove = rootMoveCount > 0;
+  result.bestMove = pv[0].moves[0];
+  result.ponderMove = pv[0].length > 1 ? pv[0].moves[1] : NO_MOVE;
+  result.score = score;
+  result.resign = decideResignation(score);
+  return result;
 }
 
 }  // namespace
 
+void resetSearchTotals() {
+  nodes = 0;
+  totalNodes = 0;
+  totalTime = 0.0;
+  resignCount = 0;
+}
+
 void prepareSearch() {
   computeTimeToThink();
-  searchTimer.start();
-  searchStartTime = searchTimer.elapsedMicros();
+  startSearchClock();
   resetSearchRecords();
   if (consoleMode()) printSearchHeader();
 }
@@ -118,7 +135,8 @@ int searchRoot(int depth, int alpha, int beta) {
     makeMove(move);
     updateScoresForMove(move);
     const uint64_t startNodes = nodes;
-    if (uciMode && iterationDepth >= CURRENT_MOVE_MIN_DEPTH) printCurrentMove();
+    if (uciMode && iterationDepth >= CURRENT_MOVE_MIN_DEPTH)
+      printCurrentMove({plyStack[1 + PLY_STACK_BASE].from, move, rootMoveIndex + 1, nodes, elapsedSearchMicros()});
 
     int score;
     if (isRepetition()) {
@@ -141,7 +159,7 @@ int searchRoot(int depth, int alpha, int beta) {
       if (rootMoveIndex != 0) rootStableIterations = 0;
       updatePv(move);
       unmakeMove(move);
-      if (depth >= ROOT_LIVE_PV_DEPTH && score != STOPPED_SCORE && !stopSearch) printPvLine(score);
+      if (depth >= ROOT_LIVE_PV_DEPTH && score != STOPPED_SCORE && !stopSearch) printBestLine(score);
       alpha = score;
       if (rootMoveIndex != 0) bringToFront(rootMoveIndex);
     } else {
@@ -155,7 +173,7 @@ int searchRoot(int depth, int alpha, int beta) {
 
   ++rootStableIterations;
   // an iteration cut before its first move finished has no line to show
-  if (depth < ROOT_LIVE_PV_DEPTH && rootMoveCount > 0 && alpha != STOPPED_SCORE) printPvLine(alpha);
+  if (depth < ROOT_LIVE_PV_DEPTH && rootMoveCount > 0 && alpha != STOPPED_SCORE) printBestLine(alpha);
   if (cutoff) {
     updateKillersAndHistory(cutMove, depth, int(rootMoveIndex));
     return beta;
@@ -165,24 +183,19 @@ int searchRoot(int depth, int alpha, int beta) {
 
 void printFailHigh(Move move, int score) {
   unmakeMove(move);
-  const PvLine saved = pv[0];
-  pv[0].length = 1;
-  pv[0].moves[0] = move;
-  printPvLine(score);
-  pv[0] = saved;
+  printPvLine(thinking(score, &move, 1));
   makeMove(move);
   updateScoresForMove(move);
 }
 
-void iterativeDeepening() {
-  // 1. the thread keeps engineBusy raised until its last step
+SearchResult iterativeDeepening() {
+  // 1. engineBusy stays up until the front end has reported the result
   engineBusy = true;
   prepareSearch();
 
   // 2. the root list exists before anyone looks at the stop flag, so that a
   // search stopped at once still has a legal move to give
   iterationDepth = 2;
-  rootMoveCount = 0;
   rootStableIterations = 0;
   buildRootMoves(sideToMoveInCheck());
 
@@ -190,11 +203,11 @@ void iterativeDeepening() {
   int score = DRAW_SCORE;
   int previousScore = DRAW_SCORE;
   bool decided = false;
-  if (stopSearch) timeSpent = elapsedSearchMicros();
+  if (stopSearch) noteTimeSpent();
   while (!stopSearch) {
     score = searchRoot(int(iterationDepth), -INFINITE_SCORE, INFINITE_SCORE);
     if (stopSearch && score == STOPPED_SCORE) score = previousScore;
-    timeSpent = elapsedSearchMicros();
+    noteTimeSpent();
     if (shouldStopAfterIteration(score)) {
       decided = true;
       break;
@@ -210,15 +223,14 @@ void iterativeDeepening() {
   // 4. a ponder search that ran into its exact time ends its pondering
   if (!decided && pondering && timeExact) {
     pondering = false;
-    timeExact = false;
+    leaveExactMode();
   }
 
-  // 5. to 8.
-  applyResignation(score);
+  // 5. what was found, and the totals since the last reset
+  SearchResult result = resultOf(score);
   totalTime += timeSpent;
   totalNodes += nodes;
-  searchTimer.stop();
-  if (!analyzeMode || uciMode) reportSearchResult();
-  if (!xboardMode) analyzeMode = false;
-  engineBusy = false;
+  stopSearchClock();
+  result.statistics = searchStatistics();
+  return result;
 }

@@ -1,17 +1,33 @@
-// The root search and the iterative-deepening driver, the body of the
-// search thread.
+// The root search over the root move list and the iterative-deepening
+// driver: preparation, the iterations, the decision to go on, resignation
+// and the totals. The search returns what it found; the front end reports it.
 #pragma once
 
 #include <cstdint>
 
+#include "timectl/output.h"
 #include "types.h"
 
+// what a search found
+struct SearchResult {
+  bool hasMove = false;  // false: there was no legal move at the root
+  Move bestMove = NO_MOVE;
+  Move ponderMove = NO_MOVE;  // the expected reply, when the line has one
+  int score = DRAW_SCORE;
+  bool resign = false;
+  SearchStatistics statistics{};
+};
+
+extern uint32_t rootMoveIndex;
+extern uint32_t iterationDepth;
 extern uint32_t rootStableIterations;
 extern uint32_t resignCount;
 extern uint64_t totalNodes;
 extern double totalTime;
 
+// the engine reset: no node counted, no searches counted, no resignation pending
+void resetSearchTotals();
 void prepareSearch();
-void iterativeDeepening();
+SearchResult iterativeDeepening();
 int searchRoot(int depth, int alpha, int beta);
 void printFailHigh(Move move, int score);

@@ -25,10 +25,6 @@ constexpr int DELTA_MARGIN = 700;
 // ordering bytes below this belong to captures that lose by exchange
 constexpr int LOSING_CAPTURE_BYTE = 64;
 
-// ordering bytes the picker gives the two killer moves
-constexpr int KILLER1_BYTE = 199;
-constexpr int KILLER2_BYTE = 198;
-
 // futility near the leaves, on the running sums
 constexpr int FUTILITY_MAX_DEPTH = 2;
 constexpr int FUTILITY_MARGIN_DEPTH1 = 185;

@@ -1,24 +1,15 @@
-// The search's words to the outside: thinking lines in the XBoard column
-// format or as UCI info lines, the UCI current-move line, the result line
-// and the console's time header and statistics block. Each line is built
-// whole and written with one call.
 #include "timectl/output.h"
 
-#include <cstdint>
 #include <iomanip>
 #include <sstream>
 
 #include "board/attacks.h"
 #include "board/notation.h"
 #include "board/position.h"
-#include "frontend/flags.h"
-#include "frontend/searchthread.h"
+#include "flags.h"
 #include "hash/transtable.h"
-#include "search/records.h"
-#include "search/rootmoves.h"
 #include "textout.h"
 #include "timectl/timecontrol.h"
-#include "timectl/timer.h"
 
 namespace {
 
@@ -26,15 +17,11 @@ namespace {
 constexpr int DEPTH_WIDTH = 4, SCORE_WIDTH = 7, TIME_WIDTH = 8, NODES_WIDTH = 12;
 constexpr int CUT_SLOTS = 5;  // cutoffs are told apart for the first five moves
 
-double elapsedSearchMicros() { return searchTimer.elapsedMicros() - searchStartTime; }
-
 std::string scoreForUci(int score) {
   if (score >= -MATE_BOUND + 1 && score <= MATE_BOUND - 1) return " score cp " + std::to_string(score);
   if (score <= 0) return " score mate -" + std::to_string((score + MATE_SCORE + 1) / 2);
   return " score mate " + std::to_string((MATE_SCORE + 1 - score) / 2);
 }
-
-std::string squareText(int sq) { return std::string(1, char('a' + fileOf(sq))) + char('1' + rankOf(sq)); }
 
 uint64_t tableCapacity() {
   const uint64_t entries = uint64_t(transTable.bucketCount) * transTable.bucketSize;
@@ -53,49 +40,36 @@ std::string percentRow(const uint64_t* counts, uint64_t& total) {
   return row;
 }
 
-// With no legal move there is nothing to play: tell the interface why.
-std::string noMoveLine() {
-  if (uciMode) return "bestmove 0000";
-  if (!sideToMoveInCheck()) return "1/2-1/2 {Stalemate}";
-  return wtm == WHITE ? "0-1 {Black mates}" : "1-0 {White mates}";
-}
-
-void finishWith(const std::vector<std::string>& lines) {
-  searchFinished = true;
-  for (const std::string& line : lines) writeLine(line);
-}
-
 }  // namespace
 
-std::string pvLineText(int score, double elapsedMicros) {
-  const int64_t ms = int64_t(elapsedMicros / 1000.0);
+std::string pvLineText(const ThinkingReport& report) {
+  const bool uci = uciMode;  // one format for the whole line
+  const int64_t ms = int64_t(report.elapsedMicros / 1000.0);
+  const std::string moves = pvText(report.pv, report.pvLength, uci);
   std::ostringstream out;
-  if (uciMode) {
-    out << "info depth " << iterationDepth << scoreForUci(score) << " time " << ms << " nodes " << nodes
-        << " pv " << pvText(0);
+  if (uci) {
+    out << "info depth " << report.depth << scoreForUci(report.score) << " time " << ms << " nodes "
+        << report.nodes << " pv " << moves;
     return out.str();
   }
-  out << std::left << std::setw(DEPTH_WIDTH) << iterationDepth << std::setw(SCORE_WIDTH) << score
-      << std::setw(TIME_WIDTH) << ms / 10 << std::setw(NODES_WIDTH) << nodes << " " << pvText(0);
+  out << std::left << std::setw(DEPTH_WIDTH) << report.depth << std::setw(SCORE_WIDTH) << report.score
+      << std::setw(TIME_WIDTH) << ms / 10 << std::setw(NODES_WIDTH) << report.nodes << " " << moves;
   return out.str();
 }
 
-void printPvLine(int score) { writeLine(pvLineText(score, elapsedSearchMicros())); }
+void printPvLine(const ThinkingReport& report) { writeLine(pvLineText(report)); }
 
-std::string currentMoveText(double elapsedMicros) {
-  static const char promoLetter[] = " qnrb";
-  const Move move = rootMoves[rootMoveIndex];
-  std::string text = squareText(plyStack[1 + PLY_STACK_BASE].from) + squareText(moveTo(move));
-  if (movePromo(move) >= PROMO_QUEEN && movePromo(move) <= PROMO_BISHOP) text += promoLetter[movePromo(move)];
-  const uint64_t nps = uint64_t(double(nodes * 1000000) / (elapsedMicros + 1.0));
+std::string currentMoveText(const CurrentMoveReport& report) {
+  const std::string text = coordinateText(report.from, moveTo(report.move), movePromo(report.move));
+  const uint64_t nps = uint64_t(double(report.nodes * 1000000) / (report.elapsedMicros + 1.0));
   const uint64_t fill = transTable.usedBytes * 1000 / (tableCapacity() * ENTRY_BYTES);
   std::ostringstream out;
-  out << "info nodes " << nodes << " nps " << nps << " currmove " << text << " currmovenumber "
-      << rootMoveIndex + 1 << " hashfull " << fill;
+  out << "info nodes " << report.nodes << " nps " << nps << " currmove " << text << " currmovenumber "
+      << report.number << " hashfull " << fill;
   return out.str();
 }
 
-void printCurrentMove() { writeLine(currentMoveText(elapsedSearchMicros())); }
+void printCurrentMove(const CurrentMoveReport& report) { writeLine(currentMoveText(report)); }
 
 void printSearchHeader() {
   writeLine("( tRemain=" + formatReal(timeLeft / 1000000.0) + ", t2thnk=" +
@@ -103,66 +77,42 @@ void printSearchHeader() {
   writeLine("Ply Value  Time    Nodes        Principal Variation");
 }
 
-std::vector<std::string> statisticsLines() {
-  realFormat = RealFormat::Fixed1;
+std::vector<std::string> statisticsLines(SearchStatistics& s) {
+  setRealFormat(RealFormat::Fixed1);
   const uint64_t capacity = tableCapacity();
   std::vector<std::string> lines;
-  lines.push_back("( nodes = " + std::to_string(nodes) + ", cuts = [" + percentRow(cutAtMove, cutCount) +
+  lines.push_back("( nodes = " + std::to_string(s.nodes) + ", cuts = [" + percentRow(s.cutAtMove, s.cutCount) +
                   "]% )");
-  const std::string qRow = percentRow(qCutAtMove, qCutCount);
-  lines.push_back("( q_nodes = " + std::to_string(qNodes) + ", q_cuts = [" + qRow +
-                  "]%, q/n = " + percent(qNodes, nodes) + "% )");
-  const std::string byValue = percent(hashValueCuts, hashProbes);
-  lines.push_back("( hash probes = " + std::to_string(hashProbes) + ", cuts by val = " + byValue +
-                  "%, cuts by best move = " + percent(hashMoveCuts, hashMoveTries) + "% )");
+  const std::string qRow = percentRow(s.qCutAtMove, s.qCutCount);
+  lines.push_back("( q_nodes = " + std::to_string(s.qNodes) + ", q_cuts = [" + qRow +
+                  "]%, q/n = " + percent(s.qNodes, s.nodes) + "% )");
+  const std::string byValue = percent(s.hashValueCuts, s.hashProbes);
+  lines.push_back("( hash probes = " + std::to_string(s.hashProbes) + ", cuts by val = " + byValue +
+                  "%, cuts by best move = " + percent(s.hashMoveCuts, s.hashMoveTries) + "% )");
   lines.push_back("( hash full = " + std::to_string(transTable.usedBytes * 100 / (capacity * ENTRY_BYTES)) +
                   "% (" + std::to_string(transTable.usedBytes / ENTRY_BYTES) + "/" +
                   std::to_string(uint64_t(transTable.bucketCount) * transTable.bucketSize) + " entries )");
-  const std::string nullCuts = percent(nullMoveCutoffs, nullMoveProbes);
-  lines.push_back("( null move probes = " + std::to_string(nullMoveProbes) + ", cutoffs = " + nullCuts +
+  const std::string nullCuts = percent(s.nullMoveCutoffs, s.nullMoveProbes);
+  lines.push_back("( null move probes = " + std::to_string(s.nullMoveProbes) + ", cutoffs = " + nullCuts +
                   "% )");
-  const std::string futile = percent(futilityHits, futilityProbes);
-  lines.push_back("( futility probes = " + std::to_string(futilityProbes) + ", hits = " + futile + "% )");
-  const std::string k1 = percent(killer1Hits, killer1Probes);
-  lines.push_back("( killer1 probes = " + std::to_string(killer1Probes) + ", hits = " + k1 + "% )");
-  const std::string k2 = percent(killer2Hits, killer2Probes);
-  lines.push_back("( killer2 probes = " + std::to_string(killer2Probes) + ", hits = " + k2 + "% )");
-  lines.push_back("( tSpent=" + formatReal(timeSpent / 1000000.0) + " )");
+  const std::string futile = percent(s.futilityHits, s.futilityProbes);
+  lines.push_back("( futility probes = " + std::to_string(s.futilityProbes) + ", hits = " + futile + "% )");
+  const std::string k1 = percent(s.killer1Hits, s.killer1Probes);
+  lines.push_back("( killer1 probes = " + std::to_string(s.killer1Probes) + ", hits = " + k1 + "% )");
+  const std::string k2 = percent(s.killer2Hits, s.killer2Probes);
+  lines.push_back("( killer2 probes = " + std::to_string(s.killer2Probes) + ", hits = " + k2 + "% )");
+  lines.push_back("( tSpent=" + formatReal(s.timeSpent / 1000000.0) + " )");
   return lines;
 }
 
-void printStatistics() {
-  for (const std::string& line : statisticsLines()) writeLine(line);
+std::string noMoveLine() {
+  if (uciMode) return "bestmove 0000";
+  if (!sideToMoveInCheck()) return "1/2-1/2 {Stalemate}";
+  return wtm == WHITE ? "0-1 {Black mates}" : "1-0 {White mates}";
 }
 
-// searchFinished goes up once the board and every other shared thing is
-// final and right before the last line, so that the main thread, which joins
-// a finished search before it reads on, never handles the interface's reply
-// to our move while this thread still changes something.
-void reportSearchResult() {
-  if (discardResult) {
-    searchFinished = true;
-    return;
-  }
-  std::vector<std::string> lines;
-  if (rootMoveCount == 0) {
-    lines.push_back(noMoveLine());
-  } else {
-    const Move best = pv[0].moves[0];
-    const std::string text = moveText(best, wtm);
-    if (uciMode) {
-      std::string line = "bestmove " + text;
-      if (!analyzeMode && pv[0].length > 1) line += " ponder " + moveText(pv[0].moves[1], wtm ^ 1);
-      finishWith({line});
-      return;
-    }
-    if (!playMove(text)) {
-      writeLine("tellusererror err01");
-      writeLine("resign");
-    }
-    lines.push_back("move " + text);
-  }
-  if (!uciMode && !xboardMode)
-    for (const std::string& line : statisticsLines()) lines.push_back(line);
-  finishWith(lines);
+std::string bestMoveLine(Move best, Move ponder) {
+  std::string line = "bestmove " + moveText(best, wtm);
+  if (!isNoMove(ponder)) line += " ponder " + moveText(ponder, wtm ^ 1);
+  return line;
 }

@@ -1,18 +1,54 @@
-// Everything a search prints: thinking lines, UCI info lines, the result
-// line and the console statistics block.
+// The search's words to the outside: thinking lines in the XBoard column
+// format or as UCI info lines, the UCI current-move line, the result lines
+// and the console's time header and statistics block. Each line is built
+// whole from a report and written with one call; nothing here plays a move.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-void printPvLine(int score);
-void printCurrentMove();
-void reportSearchResult();
-void printSearchHeader();
-void printStatistics();
+#include "types.h"
 
-// the lines themselves, for a given elapsed search time in microseconds
-std::string pvLineText(int score, double elapsedMicros);
-std::string currentMoveText(double elapsedMicros);
-// switches the console to one decimal, as the block does when printed
-std::vector<std::string> statisticsLines();
+// what a thinking line shows: the line of moves starts at the current position
+struct ThinkingReport {
+  int depth;
+  int score;
+  uint64_t nodes;
+  double elapsedMicros;
+  const Move* pv;
+  int pvLength;
+};
+
+// the root move being searched, already made on the board
+struct CurrentMoveReport {
+  int from;
+  Move move;
+  uint32_t number;  // 1 for the first root move
+  uint64_t nodes;
+  double elapsedMicros;
+};
+
+// the counters of one search for the console's statistics block
+struct SearchStatistics {
+  uint64_t nodes, qNodes, cutCount, qCutCount;
+  uint64_t cutAtMove[5], qCutAtMove[5];
+  uint64_t hashProbes, hashValueCuts, hashMoveTries, hashMoveCuts;
+  uint64_t nullMoveProbes, nullMoveCutoffs, futilityProbes, futilityHits;
+  uint64_t killer1Probes, killer1Hits, killer2Probes, killer2Hits;
+  double timeSpent;
+};
+
+std::string pvLineText(const ThinkingReport& report);
+void printPvLine(const ThinkingReport& report);
+std::string currentMoveText(const CurrentMoveReport& report);
+void printCurrentMove(const CurrentMoveReport& report);
+void printSearchHeader();
+// switches the console to one decimal, as the block does when printed; a
+// zero denominator becomes 1 in stats before it is shown
+std::vector<std::string> statisticsLines(SearchStatistics& stats);
+
+// with no legal move there is nothing to play: the line that says why
+std::string noMoveLine();
+// "bestmove e2e4", with " ponder e7e5" when ponder is a move
+std::string bestMoveLine(Move best, Move ponder);

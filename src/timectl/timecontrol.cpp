@@ -7,11 +7,10 @@
 #include <limits>
 
 #include "board/position.h"
-#include "frontend/flags.h"
-#include "search/records.h"
+#include "flags.h"
 #include "timectl/timer.h"
 
-int32_t depthLimit = 100;
+int32_t depthLimit = NO_DEPTH_LIMIT;
 int32_t nodeLimit = 0;
 int32_t movesPerSession = 0;
 double baseTime = 0.0;
@@ -26,7 +25,7 @@ double searchStartTime = 0.0;
 double timeSpent = 0.0;
 
 namespace {
-constexpr int32_t DEFAULT_DEPTH_LIMIT = 100;
+constexpr double UNLIMITED_TIME = std::numeric_limits<double>::infinity();
 constexpr double DEFAULT_GAME_TIME = 300000000.0;  // five minutes
 constexpr int32_t GAME_MOVES_TO_GO = 32;           // a whole game is planned as this many moves
 constexpr int32_t EXACT_MOVES_TO_GO = 8;           // this close to the time control, use full shares
@@ -68,7 +67,7 @@ double cappedByClock(double share, double clock) {
 }  // namespace
 
 void setTimeDefaults() {
-  depthLimit = DEFAULT_DEPTH_LIMIT;
+  depthLimit = NO_DEPTH_LIMIT;
   movesPerSession = 0;
   nodeLimit = 0;
   timeReceived = false;
@@ -120,7 +119,7 @@ void computeTimeToThink() {
   ponderShare = timeToThink;
 }
 
-void checkLimits() {
+void checkLimits(uint64_t nodes) {
   if (nodeLimit > 0 && nodes + POLL_INTERVAL >= static_cast<uint64_t>(nodeLimit)) stopSearch = true;
   if (analyzeMode || pondering) return;
   if (timeExact) {
@@ -140,6 +139,98 @@ void ponderHit() {
   const double elapsed = clockMicros() - ponderStart.load();
   if (elapsed >= LATE_PONDERHIT_FACTOR * ponderShare.load()) timeExact = true;
   pondering = false;
+}
+
+void startSearchClock() {
+  searchTimer.start();
+  searchStartTime = searchTimer.elapsedMicros();
+}
+
+double elapsedSearchMicros() { return searchTimer.elapsedMicros() - searchStartTime; }
+
+double noteTimeSpent() {
+  timeSpent = elapsedSearchMicros();
+  return timeSpent;
+}
+
+void stopSearchClock() { searchTimer.stop(); }
+
+void leaveExactMode() { timeExact = false; }
+
+void resetTimeUsage() {
+  timeExact = false;
+  timeSpent = 0.0;
+}
+
+void restartClockForPosition() {
+  timeSpent = 0.0;
+  timeLeft = baseTime;
+}
+
+// ---- the settings the front ends send ------------------------------------------
+
+void setLevel(int32_t moves, double baseMicros, double incrementMicros) {
+  movesPerSession = moves;
+  nodeLimit = 0;
+  depthLimit = NO_DEPTH_LIMIT;
+  baseTime = baseMicros;
+  timeLeft = baseTime;
+  incrementTime = incrementMicros;
+}
+
+void setNodeLimit(int32_t limit) {
+  baseTime = 0.0;
+  movesPerSession = 0;
+  incrementTime = 0.0;
+  depthLimit = NO_DEPTH_LIMIT;
+  nodeLimit = limit;
+}
+
+void setFixedMoveTime(double micros) {
+  baseTime = 0.0;
+  movesPerSession = 1;
+  nodeLimit = 0;
+  depthLimit = NO_DEPTH_LIMIT;
+  incrementTime = micros;
+  timeLeft = 0.0;
+}
+
+void setDepthLimit(int32_t limit) { depthLimit = limit; }
+
+void setClockTime(double micros) {
+  timeLeft = micros;
+  timeReceived = true;
+}
+
+void clearGoLimits() {
+  movesPerSession = 0;
+  incrementTime = 0.0;
+  nodeLimit = 0;
+  depthLimit = NO_DEPTH_LIMIT;
+  timeExact = false;
+}
+
+void setGoClock(double micros) {
+  nodeLimit = 0;
+  depthLimit = NO_DEPTH_LIMIT;
+  timeReceived = true;
+  baseTime = timeLeft = micros;
+}
+
+void setIncrement(double micros) { incrementTime = micros; }
+
+void setMovesPerSession(int32_t moves) { movesPerSession = moves; }
+
+void setGoDepth(int32_t limit) {
+  nodeLimit = 0;
+  baseTime = timeLeft = UNLIMITED_TIME;
+  depthLimit = limit;
+}
+
+void setGoNodes(int32_t limit) {
+  baseTime = timeLeft = UNLIMITED_TIME;
+  depthLimit = NO_DEPTH_LIMIT;
+  nodeLimit = limit;
 }
 
 void armPonderClock() {

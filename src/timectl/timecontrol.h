@@ -4,6 +4,9 @@
 #include <atomic>
 #include <cstdint>
 
+// the depth limit that limits nothing: the iterations end at MAX_PLY anyway
+constexpr int32_t NO_DEPTH_LIMIT = 100;
+
 extern int32_t depthLimit;
 extern int32_t nodeLimit;
 extern int32_t movesPerSession;
@@ -25,8 +28,36 @@ constexpr double STOP_MARGIN = 50000.0;
 
 void setTimeDefaults();
 void computeTimeToThink();
-void checkLimits();
+// the poll of a running search, given its node count
+void checkLimits(uint64_t nodes);
 void ponderHit();
 // called on the main thread before a search thread starts: until the new
 // search has allotted its time, a ponderhit counts as arriving in time
 void armPonderClock();
+
+// the search's own clock: started by the search, read as it goes
+void startSearchClock();
+double elapsedSearchMicros();
+// timeSpent = the time the search has used so far; returns it
+double noteTimeSpent();
+void stopSearchClock();
+// a ponder search that ran into its exact time hands back a loose clock
+void leaveExactMode();
+// the engine reset: no time spent, loose mode
+void resetTimeUsage();
+// a position set up anew: the clock is full again
+void restartClockForPosition();
+
+// The settings the front ends send. Every one of them leaves the others as
+// the protocol command leaves them.
+void setLevel(int32_t moves, double baseMicros, double incrementMicros);  // level
+void setNodeLimit(int32_t limit);                                          // sn
+void setFixedMoveTime(double micros);                                      // st, go movetime
+void setDepthLimit(int32_t limit);                                         // sd
+void setClockTime(double micros);                                          // time
+void clearGoLimits();                                                      // every go, first
+void setGoClock(double micros);                                            // go wtime/btime
+void setIncrement(double micros);                                          // go winc/binc
+void setMovesPerSession(int32_t moves);                                    // go movestogo
+void setGoDepth(int32_t limit);                                            // go depth
+void setGoNodes(int32_t limit);                                            // go nodes

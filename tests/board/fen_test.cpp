@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "board/consistency.h"
 #include "board/perft.h"
 #include "board/rules_helpers.h"
 #include "search/records.h"
@@ -50,13 +51,6 @@ TEST(Fen, AcceptedTextsReadBackAsWritten) {
     EXPECT_EQ(currentRecord().epFile, c.epFile);
     EXPECT_TRUE(positionIsConsistent());
   }
-}
-
-TEST(Fen, PrintFenWritesOneLine) {
-  setFen(START);
-  startCapture();
-  printFen();
-  EXPECT_EQ(stopCapture(), std::vector<std::string>{START});
 }
 
 TEST(Fen, RejectedTextsLeaveThePreviousPosition) {
@@ -113,7 +107,7 @@ TEST(Fen, EnPassantFieldCountsOnlyWhenACaptureIsPossible) {
 
 TEST(Fen, PhantomEnPassantIsNotGenerated) {
   setFen("4k3/8/8/3P4/8/8/8/4K3 w - e6 0 1");
-  EXPECT_EQ(perftCount(1), 6u);
+  EXPECT_EQ(perft(1), 6u);
   EXPECT_EQ(fenString(), "4k3/8/8/3P4/8/8/8/4K3 w - - 0 1");
 }
 
@@ -181,7 +175,7 @@ TEST(Fen, FuzzedTextsNeverCorruptThePosition) {
     }
     accepted++;
     ASSERT_TRUE(positionIsConsistent()) << text;
-    perftCount(2);
+    perft(2);
     ASSERT_TRUE(positionIsConsistent()) << text;
     std::string printed = fenString();
     ASSERT_TRUE(setPosition(printed)) << text;

@@ -3,6 +3,7 @@
 // checked against a recomputation after every make.
 #include <gtest/gtest.h>
 
+#include "board/consistency.h"
 #include "board/rules_helpers.h"
 #include "search/records.h"
 

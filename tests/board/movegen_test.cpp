@@ -12,7 +12,7 @@ namespace {
 
 std::vector<std::string> generatedTexts() {
   Move list[MAX_MOVES];
-  int n = generateMoves(list, GEN_UNSCORED, NO_MOVE);
+  int n = generateMoves(list, GenMode::Unscored, NO_MOVE);
   return moveTexts(list, n);
 }
 
@@ -156,7 +156,7 @@ TEST(MoveGen, NeverWritesPastTheListsRoom) {
   Move list[MAX_MOVES + 8];
   const Move canary = 0xDEADBEEF;
   std::fill(std::begin(list), std::end(list), canary);
-  int n = generateMoves(list, GEN_UNSCORED, NO_MOVE);
+  int n = generateMoves(list, GenMode::Unscored, NO_MOVE);
   EXPECT_LE(n, MAX_MOVES);
   EXPECT_GT(n, MAX_MOVES - 28);
   for (int i = MAX_MOVES; i < MAX_MOVES + 8; i++) EXPECT_EQ(list[i], canary);

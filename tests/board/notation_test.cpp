@@ -1,5 +1,5 @@
-// Move text in and out: coordinate text, the short algebraic form of the
-// thinking lines, and playMove with its refusals and its score check.
+// Move text in and out: coordinate text and the short algebraic form of the
+// thinking lines.
 #include "board/notation.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "board/consistency.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/rules_helpers.h"
-#include "eval/psqt.h"
-#include "frontend/flags.h"
-#include "hash/zobrist.h"
+#include "board/psqt.h"
+#include "flags.h"
+#include "board/zobrist.h"
 #include "search/records.h"
 #include "search/rootmoves.h"
 #include "textout.h"
@@ -39,18 +40,21 @@ class Notation : public ::testing::Test {
     uciMode = false;
     setPosition(START_FEN);
   }
-  // the variation written into pv[0], move by move from the current position
+  // the variation, move by move from the current position
   void setVariation(const std::vector<std::string>& moves) {
-    pv[0].length = 0;
+    length = 0;
     saveScores();
     for (const std::string& text : moves) {
       Move m = findMove(text);
       ASSERT_FALSE(isNoMove(m)) << text;
-      pv[0].moves[pv[0].length++] = m;
+      line[length++] = m;
       makeMove(m);
     }
-    for (int i = pv[0].length - 1; i >= 0; i--) unmakeMove(pv[0].moves[i]);
+    for (int i = length - 1; i >= 0; i--) unmakeMove(line[i]);
   }
+  std::string variationText(bool coordinates) { return pvText(line, length, coordinates); }
+  Move line[MAX_PLY] = {};
+  int length = 0;
   bool savedShuffle = true;
 };
 
@@ -119,7 +123,7 @@ TEST_F(Notation, ShortAlgebraic) {
   for (const Case& c : cases) {
     ASSERT_TRUE(setPosition(c.fen)) << c.fen;
     setVariation({c.move});
-    EXPECT_EQ(pvText(0), std::string(c.san) + " ") << c.fen << " " << c.move;
+    EXPECT_EQ(variationText(false), std::string(c.san) + " ") << c.fen << " " << c.move;
   }
 }
 
@@ -129,118 +133,16 @@ TEST_F(Notation, VariationTextInBothModesLeavesThePosition) {
   std::string fen = fenString();
   uint64_t key = hashKey;
   int16_t opening = scoreOpening, endgame = scoreEndgame;
-  EXPECT_EQ(pvText(0), "e4 e5 Nf3 Nc6 Bb5 ");
-  uciMode = true;
-  EXPECT_EQ(pvText(0), "e2e4 e7e5 g1f3 b8c6 f1b5 ");
+  EXPECT_EQ(variationText(false), "e4 e5 Nf3 Nc6 Bb5 ");
+  EXPECT_EQ(variationText(true), "e2e4 e7e5 g1f3 b8c6 f1b5 ");
   EXPECT_EQ(fenString(), fen);
   EXPECT_EQ(hashKey, key);
   EXPECT_EQ(scoreOpening, opening);
   EXPECT_EQ(scoreEndgame, endgame);
   EXPECT_EQ(ply, 0);
   EXPECT_TRUE(positionIsConsistent());
-  pv[0].length = 0;
-  EXPECT_EQ(pvText(0), "");
-}
-
-TEST_F(Notation, PlayMoveMakesTheMoveTheGamesLast) {
-  ASSERT_TRUE(setPosition(START_FEN));
-  uint64_t startKey = hashKey;
-  ASSERT_TRUE(playMove("e2e4"));
-  EXPECT_EQ(ply, 0);
-  EXPECT_EQ(gamePly, 1);
-  EXPECT_EQ(wtm, BLACK);
-  EXPECT_EQ(currentRecord().from, E2);
-  EXPECT_EQ(currentRecord().to, E4);
-  EXPECT_EQ(previousRecord().castle, CASTLE_ALL);  // the start position sits below ply 0
-  EXPECT_EQ(keyHistory[100], startKey);
-  EXPECT_EQ(hashKey, computeHashKey());
-  uint64_t afterE4 = hashKey;
-
-  ASSERT_TRUE(playMove("e7e5"));
-  ASSERT_TRUE(playMove("g1f3"));
-  EXPECT_EQ(gamePly, 3);
-  EXPECT_EQ(keyHistory[99], afterE4);
-  EXPECT_EQ(keyHistory[98], startKey);
-  EXPECT_EQ(fenString(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
-  EXPECT_TRUE(positionIsConsistent());
-}
-
-TEST_F(Notation, PlayMovePlaysSpecialMoves) {
-  struct Case {
-    const char* fen;
-    const char* move;
-    const char* after;
-  } cases[] = {
-      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", "r3k2r/8/8/8/8/8/8/R4RK1 b kq - 0 1"},
-      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", "2kr3r/8/8/8/8/8/8/R3K2R w KQ - 0 1"},
-      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", "4k3/8/3P4/8/8/8/8/4K3 b - - 0 1"},
-      {"3r4/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e7d8n", "3N4/8/8/8/8/8/k7/4K3 b - - 0 1"},
-  };
-  for (const Case& c : cases) {
-    ASSERT_TRUE(setPosition(c.fen)) << c.fen;
-    ASSERT_TRUE(playMove(c.move)) << c.fen << " " << c.move;
-    EXPECT_EQ(fenString(), c.after) << c.fen << " " << c.move;
-    EXPECT_TRUE(positionIsConsistent()) << c.fen << " " << c.move;
-  }
-}
-
-TEST_F(Notation, PlayMoveRefusesAndLeavesThePosition) {
-  struct Case {
-    const char* fen;
-    const char* text;
-  } cases[] = {
-      {START_FEN, "e2e5"},
-      {START_FEN, "e2e4 "},
-      {START_FEN, " e2e4"},
-      {START_FEN, "e2"},
-      {START_FEN, ""},
-      {START_FEN, "E2E4"},
-      {START_FEN, "a0a1"},
-      {START_FEN, "e2e4q"},
-      {START_FEN, "e1g1"},
-      {START_FEN, "e7e5"},                            // the other side's move
-      {"4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1", "e2d3"},  // pinned
-      {"3k4/8/8/8/8/8/3r4/R2K4 w - - 0 1", "d1c2"},   // into check
-      {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e7e8"},     // the promotion letter is required
-      {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e7e8Q"},    // and it is lowercase
-      {"R6k/6pp/8/8/8/8/8/K7 b - - 0 1", "h8g8"},     // mated: no move at all
-      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "h8g8"},     // stalemate
-  };
-  for (const Case& c : cases) {
-    ASSERT_TRUE(setPosition(c.fen)) << c.fen;
-    std::string fen = fenString();
-    uint64_t key = hashKey;
-    EXPECT_FALSE(playMove(c.text)) << c.fen << " '" << c.text << "'";
-    EXPECT_EQ(fenString(), fen) << c.text;
-    EXPECT_EQ(hashKey, key) << c.text;
-    EXPECT_EQ(gamePly, 0) << c.text;
-    EXPECT_EQ(ply, 0) << c.text;
-  }
-  ASSERT_TRUE(setPosition("8/4P3/8/8/8/8/k7/4K3 w - - 0 1"));
-  EXPECT_TRUE(playMove("e7e8q"));
-}
-
-// Running sums that drift from a recount are reported and resigned, and
-// the recount stays in force.
-TEST_F(Notation, PlayMoveReportsDriftingScores) {
-  ASSERT_TRUE(setPosition(START_FEN));
-  startCapture();
-  ASSERT_TRUE(playMove("g1f3"));
-  EXPECT_TRUE(stopCapture().empty());
-  int opening = scoreOpening, endgame = scoreEndgame;
-
-  ASSERT_TRUE(setPosition(START_FEN));
-  scoreOpening += 5;
-  startCapture();
-  ASSERT_TRUE(playMove("g1f3"));
-  std::vector<std::string> lines = stopCapture();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "telluser err02: wrong score. Fast: " + std::to_string(opening + 5) + "/" +
-                          std::to_string(endgame) + ", all: " + std::to_string(opening) + "/" +
-                          std::to_string(endgame));
-  EXPECT_EQ(lines[1], "resign");
-  EXPECT_EQ(scoreOpening, opening);
-  EXPECT_EQ(scoreEndgame, endgame);
+  length = 0;
+  EXPECT_EQ(variationText(true), "");
 }
 
 }  // namespace

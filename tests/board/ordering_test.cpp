@@ -21,7 +21,7 @@ int scoreIn(const Move* list, int n, const std::string& text) {
 
 int mainScore(const std::string& text, Move best = NO_MOVE) {
   Move list[MAX_MOVES];
-  int n = generateMoves(list, GEN_SCORED, best);
+  int n = generateMoves(list, GenMode::Scored, best);
   return scoreIn(list, n, text);
 }
 
@@ -70,7 +70,7 @@ TEST(OrderingScores, ACaptureOfTheKing) {
   saveScores();
   makeMove(illegal);
   Move list[MAX_MOVES];
-  int n = generateMoves(list, GEN_UNSCORED, NO_MOVE);
+  int n = generateMoves(list, GenMode::Unscored, NO_MOVE);
   int kingCapture = -1;
   for (int i = 0; i < n; i++) {
     if (moveTo(list[i]) == E1) kingCapture = i;

@@ -9,7 +9,7 @@
 
 #include "board/notation.h"
 #include "board/rules_helpers.h"
-#include "frontend/flags.h"
+#include "flags.h"
 #include "search/records.h"
 #include "textout.h"
 #include "timectl/timecontrol.h"
@@ -48,7 +48,7 @@ void expectPerft(const std::string& fen, int depth, uint64_t expected) {
   SCOPED_TRACE(fen + " depth " + std::to_string(depth));
   setFen(fen);
   Snapshot before = Snapshot::take();
-  EXPECT_EQ(perftCount(depth), expected);
+  EXPECT_EQ(perft(depth), expected);
   EXPECT_EQ(Snapshot::take().differenceFrom(before), "");
 }
 
@@ -65,69 +65,8 @@ TEST(Perft, SuiteCounts) {
 
 TEST(Perft, DepthZeroOrLessCountsNothing) {
   setFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  EXPECT_EQ(perftCount(0), 0u);
-  EXPECT_EQ(perftCount(-3), 0u);
-}
-
-TEST(PerftCommand, PrintsCountTimeAndRate) {
-  setFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  depthLimit = 7;
-  startCapture();
-  perftCommand(" 3");
-  std::vector<std::string> lines = stopCapture();
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0], "");
-  EXPECT_EQ(lines[1], "nodes = 8902");
-  EXPECT_EQ(lines[2].rfind("dt = ", 0), 0u);
-  EXPECT_EQ(lines[3].rfind("Mnps = ", 0), 0u);
-  EXPECT_EQ(lines[4], "");
-  EXPECT_EQ(depthLimit, 100);
-
-  for (const char* rest : {"", " 0", " x"}) {
-    startCapture();
-    perftCommand(rest);
-    lines = stopCapture();
-    ASSERT_EQ(lines.size(), 5u) << rest;
-    EXPECT_EQ(lines[1], "nodes = 0");
-  }
-}
-
-TEST(PerftCommand, RefusesADepthPastThePlyStack) {
-  setFen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-  Snapshot before = Snapshot::take();
-  startCapture();
-  perftCommand(" 101");
-  std::vector<std::string> lines = stopCapture();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("101"), std::string::npos);
-  EXPECT_EQ(Snapshot::take().differenceFrom(before), "");
-  startCapture();
-  perftCommand(" 2");
-  lines = stopCapture();
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[1], "nodes = 25");
-}
-
-TEST(PerftCommand, SilentWhileASearchRuns) {
-  engineBusy.store(true);
-  startCapture();
-  perftCommand(" 2");
-  std::vector<std::string> lines = stopCapture();
-  engineBusy.store(false);
-  EXPECT_TRUE(lines.empty());
-}
-
-TEST(PerftCommand, BetweenGameMovesChangesNothing) {
-  setFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  startCapture();
-  ASSERT_TRUE(playMove("e2e4"));
-  saveScores();
-  Snapshot before = Snapshot::take();
-  perftCommand(" 3");
-  EXPECT_EQ(Snapshot::take().differenceFrom(before), "");
-  ASSERT_TRUE(playMove("e7e5"));
-  std::vector<std::string> lines = stopCapture();
-  for (const std::string& line : lines) EXPECT_EQ(line.find("telluser"), std::string::npos) << line;
+  EXPECT_EQ(perft(0), 0u);
+  EXPECT_EQ(perft(-3), 0u);
 }
 
 TEST(DeepPerft, PublishedCounts) {

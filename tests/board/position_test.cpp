@@ -24,7 +24,6 @@ std::vector<int> listSlotsBackward(const PieceList& list) {
 }  // namespace
 
 TEST(Position, BuiltInStart) {
-  nodes = 1234;
   resetBoard();
   EXPECT_EQ(listSquares(pieceList[WHITE]),
             (std::vector<std::string>{"e1", "d1", "a1", "h1", "c1", "f1", "b1", "g1", "h2", "g2", "f2", "e2",
@@ -37,7 +36,6 @@ TEST(Position, BuiltInStart) {
   EXPECT_EQ(pieceList[WHITE].size, 16);
   EXPECT_EQ(pieceList[WHITE].count, 16);
   EXPECT_EQ(pieceList[WHITE].square[14], D1);
-  EXPECT_EQ(nodes, 0u);
   EXPECT_EQ(wtm, WHITE);
   EXPECT_EQ(currentRecord().castle, CASTLE_ALL);
   for (int side = BLACK; side <= WHITE; side++) {

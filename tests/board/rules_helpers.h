@@ -13,8 +13,8 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "eval/psqt.h"
-#include "hash/zobrist.h"
+#include "board/psqt.h"
+#include "board/zobrist.h"
 
 namespace rules {
 
@@ -34,7 +34,7 @@ inline std::string coordinates(Move m) {
 // free-nonheap-object warning of GCC 12
 [[gnu::noinline]] inline std::vector<Move> pseudoLegalMoves() {
   Move list[MAX_MOVES];
-  int n = generateMoves(list, GEN_UNSCORED, NO_MOVE);
+  int n = generateMoves(list, GenMode::Unscored, NO_MOVE);
   return std::vector<Move>(list, list + n);
 }
 

@@ -16,8 +16,8 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "eval/psqt.h"
-#include "frontend/flags.h"
+#include "board/psqt.h"
+#include "flags.h"
 #include "textout.h"
 
 namespace {
@@ -254,7 +254,7 @@ TEST(EvalTerms, IsPassedPawn) {
 // piece then stands right behind the king in White's list).
 Move findPromotion(int promo) {
   Move list[MAX_MOVES];
-  const int n = generateMoves(list, GEN_UNSCORED, NO_MOVE);
+  const int n = generateMoves(list, GenMode::Unscored, NO_MOVE);
   for (int i = 0; i < n; i++)
     if (moveTo(list[i]) == E8 && movePromo(list[i]) == promo) return list[i];
   return NO_MOVE;
@@ -457,7 +457,7 @@ void walkTree(int depth, bool promoted, std::vector<NodeScore>& seen) {
   saveScores();
   const bool inCheck = sideToMoveInCheck();
   Move list[MAX_MOVES];
-  const int n = generateMoves(list, GEN_UNSCORED, NO_MOVE);
+  const int n = generateMoves(list, GenMode::Unscored, NO_MOVE);
   for (int i = 0; i < n; i++) {
     makeMove(list[i]);
     if (isLegal(list[i], inCheck)) {
@@ -485,35 +485,6 @@ TEST(EvalRestore, EvaluateLeavesThePositionAsItWas) {
       EXPECT_EQ(evaluate(), node.score) << node.fen;
     }
   }
-}
-
-TEST(EvalCommand, StartPositionPrintsItsThreeLines) {
-  setUp(START_FEN);
-  startCapture();
-  evalCommand("");
-  EXPECT_EQ(stopCapture(),
-            (std::vector<std::string>{"Fast eval: 0 / 0", "Eval: 8", "(positive is white advantage)"}));
-}
-
-TEST(EvalCommand, BlackToMoveShowsWhitesView) {
-  // after 1.e4 White's king has lost e2 (shelter class 6), Black has the move
-  setUp("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
-  startCapture();
-  evalCommand("ignored words");
-  EXPECT_EQ(stopCapture(),
-            (std::vector<std::string>{"Fast eval: 40 / 40", "Eval: -8", "(positive is white advantage)"}));
-  EXPECT_EQ(scoreOpening, 40);
-  EXPECT_EQ(scoreEndgame, 40);
-}
-
-TEST(EvalCommand, SilentWhileSearching) {
-  setUp(START_FEN);
-  engineBusy = true;
-  startCapture();
-  evalCommand("");
-  const std::vector<std::string> lines = stopCapture();
-  engineBusy = false;
-  EXPECT_TRUE(lines.empty());
 }
 
 }  // namespace

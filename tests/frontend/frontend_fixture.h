@@ -13,7 +13,9 @@
 
 #include "board/fen.h"
 #include "frontend/console.h"
-#include "frontend/flags.h"
+#include "frontend/game.h"
+#include "frontend/words.h"
+#include "flags.h"
 #include "frontend/searchthread.h"
 #include "lines.h"
 #include "textout.h"
@@ -21,16 +23,10 @@
 
 inline void resetFrontEnd() {
   stopAndJoin();
-  xboardMode = false;
-  uciMode = false;
-  analyzeMode = false;
-  pondering = false;
-  forceMode = false;
-  quitRequested = false;
-  discardResult = false;
+  resetFlags();
   setTimeDefaults();
   resetEngine();
-  realFormat = RealFormat::General;
+  setRealFormat(RealFormat::General);
 }
 
 class FrontEnd : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "../fuzz/fuzz_harness.h"
+#include "board/consistency.h"
 #include "board/position.h"
 #include "eval/tuning.h"
 #include "frontend_fixture.h"

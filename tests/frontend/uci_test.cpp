@@ -102,7 +102,7 @@ TEST_F(Uci, PositionAndItsMoveList) {
 
 TEST_F(Uci, PositionFromFenKeepsTheTable) {
   handle({"setoption name Hash value 1"});
-  transTable.store(0, 12345, 0, NO_MOVE, 3, 1, 0);
+  transTable.store(0, 12345, 0, NO_MOVE, 3, 1, 0, 0);
   handle({"position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"});
   EXPECT_NE(transTable.usedBytes, 0u);
   handle({"position startpos"});

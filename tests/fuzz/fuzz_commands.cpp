@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "board/consistency.h"
 #include "board/position.h"
 #include "fuzz_harness.h"
 #include "hash/transtable.h"
@@ -37,11 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stopAndJoin();
   if (!positionIsConsistent()) std::abort();
   stopCapture();
-  xboardMode = false;
-  uciMode = false;
-  analyzeMode = false;
-  pondering = false;
-  forceMode = false;
+  resetFlags();
   setTimeDefaults();
   resetEngine();
   return 0;

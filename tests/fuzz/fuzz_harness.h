@@ -6,7 +6,9 @@
 #include <string>
 
 #include "frontend/console.h"
-#include "frontend/flags.h"
+#include "frontend/game.h"
+#include "frontend/words.h"
+#include "flags.h"
 #include "frontend/searchthread.h"
 
 namespace fuzz {

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "search/records.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ TEST(TransTableSizing, StartsWithSixtyFourMegabytes) {
 // gigabytes, 51540 for almost nothing) and lost the old table on failure.
 TEST(TransTableSizing, OutOfRangeResizeKeepsTheTable) {
   ASSERT_TRUE(resizeHashTable(64));
-  transTable.store(0x1234, 0xCAFE, 77, 0, 5, BOUND_EXACT, 0);
+  transTable.store(0x1234, 0xCAFE, 77, 0, 5, BOUND_EXACT, 0, 0);
   for (int64_t megabytes : {int64_t(-1), int64_t(2049), int64_t(51540), int64_t(1) << 40}) {
     EXPECT_FALSE(resizeHashTable(megabytes)) << megabytes;
     EXPECT_EQ(transTable.bucketCount, 1u << 20) << megabytes;
@@ -42,7 +41,7 @@ TEST(TransTableSizing, ZeroMegabytesIsOneWorkingBucket) {
   ASSERT_TRUE(resizeHashTable(0));
   EXPECT_EQ(transTable.bucketCount, 1u);
   EXPECT_EQ(transTable.bucketMask, 0u);
-  transTable.store(0xFFFFFFFF, 9, 1, 0, 1, BOUND_EXACT, 0);
+  transTable.store(0xFFFFFFFF, 9, 1, 0, 1, BOUND_EXACT, 0, 0);
   EXPECT_NE(transTable.probe(0x0, 9), nullptr);  // every key shares the one bucket
   ASSERT_TRUE(resizeHashTable(1));
   EXPECT_EQ(transTable.bucketCount, 16384u);
@@ -57,25 +56,24 @@ class OneBucket : public ::testing::Test {
   void SetUp() override {
     table = std::make_unique<TranspositionTable>();
     ASSERT_TRUE(table->allocate(0));
-    nodes = 0;
   }
   HashEntry* entry(int i) { return &table->entries[i]; }
   void fill(const int (&depths)[4], int age) {
-    for (int i = 0; i < 4; i++) table->store(0, 100 + i, i, 0, depths[i], BOUND_EXACT, age);
+    for (int i = 0; i < 4; i++) table->store(0, 100 + i, i, 0, depths[i], BOUND_EXACT, age, 0);
   }
   std::unique_ptr<TranspositionTable> table;
 };
 
 TEST_F(OneBucket, UsedBytesCountsStoresIntoEmptyEntries) {
   EXPECT_EQ(table->usedBytes, 0u);
-  table->store(0, 1, 0, 0, 3, BOUND_EXACT, 0);
-  table->store(0, 2, 0, 0, 3, BOUND_EXACT, 0);
+  table->store(0, 1, 0, 0, 3, BOUND_EXACT, 0, 0);
+  table->store(0, 2, 0, 0, 3, BOUND_EXACT, 0, 0);
   EXPECT_EQ(table->usedBytes, 24u);
-  table->store(0, 2, 5, 0, 4, BOUND_LOWER, 0);  // same lock: overwritten in place
+  table->store(0, 2, 5, 0, 4, BOUND_LOWER, 0, 0);  // same lock: overwritten in place
   EXPECT_EQ(table->usedBytes, 24u);
-  table->store(0, 3, 0, 0, 3, BOUND_EXACT, 0);
-  table->store(0, 4, 0, 0, 3, BOUND_EXACT, 0);
-  table->store(0, 5, 0, 0, 9, BOUND_EXACT, 0);  // full bucket: replaces, adds nothing
+  table->store(0, 3, 0, 0, 3, BOUND_EXACT, 0, 0);
+  table->store(0, 4, 0, 0, 3, BOUND_EXACT, 0, 0);
+  table->store(0, 5, 0, 0, 9, BOUND_EXACT, 0, 0);  // full bucket: replaces, adds nothing
   EXPECT_EQ(table->usedBytes, 48u);
   table->clear();
   EXPECT_EQ(table->usedBytes, 0u);
@@ -84,7 +82,7 @@ TEST_F(OneBucket, UsedBytesCountsStoresIntoEmptyEntries) {
 
 TEST_F(OneBucket, StoreWritesEveryField) {
   Move m = encodeMove(E4, 12, FLAG_CAPTURE);
-  HashEntry* e = table->store(0, 0xABCDEF01, -345, m, 7, BOUND_UPPER, 2);
+  HashEntry* e = table->store(0, 0xABCDEF01, -345, m, 7, BOUND_UPPER, 2, 0);
   EXPECT_EQ(e, table->probe(0, 0xABCDEF01));
   EXPECT_EQ(e->score, -345);
   EXPECT_EQ(Move(e->move), m);
@@ -96,7 +94,7 @@ TEST_F(OneBucket, StoreWritesEveryField) {
 
 TEST_F(OneBucket, SameLockOverwritesTheFirstMatch) {
   fill({4, 4, 4, 4}, 0);
-  table->store(0, 102, 55, 0, 1, BOUND_LOWER, 0);  // shallower, but the same position
+  table->store(0, 102, 55, 0, 1, BOUND_LOWER, 0, 0);  // shallower, but the same position
   EXPECT_EQ(entry(2)->lock, 102u);
   EXPECT_EQ(entry(2)->score, 55);
   EXPECT_EQ(entry(2)->depth, 1);
@@ -109,7 +107,7 @@ TEST_F(OneBucket, ReplacementByDepthAndAge) {
     int storedAge;
     int newDepth;
     int newAge;
-    int replaced;  // -1: the entry the key and node counter pick
+    int replaced;  // -1: the entry the key and the salt pick
   } cases[] = {
       {"deeper replaces the first shallower", {6, 3, 2, 8}, 0, 4, 0, 1},
       {"equal depth, same age: no depth victim", {5, 5, 5, 5}, 1, 5, 1, -1},
@@ -120,16 +118,15 @@ TEST_F(OneBucket, ReplacementByDepthAndAge) {
       {"age 2 seen at age 1 counts as -1", {6, 6, 6, 6}, 2, 5, 1, 0},
   };
   for (const Case& c : cases) {
-    for (uint64_t nodeCount : {uint64_t(0), uint64_t(5), uint64_t(0x12345677)}) {
+    for (uint64_t salt : {uint64_t(0), uint64_t(5), uint64_t(0x12345677)}) {
       table->clear();
-      nodes = nodeCount;
       fill(c.depths, c.storedAge);
       const uint32_t key = 0x0F0F0F0E;
-      table->store(key, 999, 0, 0, c.newDepth, BOUND_EXACT, c.newAge);
-      int expected = c.replaced >= 0 ? c.replaced : int((key ^ uint32_t(nodeCount)) & 3);
+      table->store(key, 999, 0, 0, c.newDepth, BOUND_EXACT, c.newAge, uint32_t(salt));
+      int expected = c.replaced >= 0 ? c.replaced : int((key ^ uint32_t(salt)) & 3);
       for (int i = 0; i < 4; i++)
         EXPECT_EQ(entry(i)->lock == 999, i == expected)
-            << c.what << ", nodes " << nodeCount << ", entry " << i;
+            << c.what << ", salt " << salt << ", entry " << i;
     }
   }
 }

@@ -3,7 +3,7 @@
 // cut short by the stop flag, and no write past the per-ply arrays.
 #include "search/alphabeta.h"
 
-#include "hash/zobrist.h"
+#include "board/zobrist.h"
 #include "search/searchparams.h"
 #include "searchtest.h"
 

@@ -41,7 +41,7 @@ std::vector<uint32_t> sortedIdentities(const std::vector<Move>& moves) {
 
 std::vector<Move> generated(bool capturesOnly) {
   Move list[MAX_MOVES];
-  int n = capturesOnly ? generateCaptures(list) : generateMoves(list, GEN_UNSCORED, NO_MOVE);
+  int n = capturesOnly ? generateCaptures(list) : generateMoves(list, GenMode::Unscored, NO_MOVE);
   return std::vector<Move>(list, list + n);
 }
 

@@ -56,7 +56,7 @@ TEST_F(Quiescence, TakingTheKingRefutesTheMoveBefore) {
   // Black is in check and answers with a pawn move: White takes the king
   setUp("4k3/p7/8/8/8/8/4R3/4K3 b - - 0 1");
   Move list[MAX_MOVES];
-  const int count = generateMoves(list, GEN_SCORED, NO_MOVE);
+  const int count = generateMoves(list, GenMode::Scored, NO_MOVE);
   Move pawnPush = NO_MOVE;
   for (int i = 0; i < count; ++i)
     if (moveText(list[i], wtm) == "a7a6") pawnPush = list[i];

@@ -1,5 +1,6 @@
 // Search records: killers, history, the cutoff counters and the principal
 // variation update.
+#include "board/ordering.h"
 #include "search/records.h"
 
 #include <gtest/gtest.h>

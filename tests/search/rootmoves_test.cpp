@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "board/consistency.h"
 #include "board/attacks.h"
 #include "board/fen.h"
 #include "board/notation.h"
 #include "board/position.h"
-#include "eval/psqt.h"
-#include "hash/zobrist.h"
+#include "board/psqt.h"
+#include "board/zobrist.h"
 #include "search/records.h"
 
 namespace {

@@ -179,7 +179,7 @@ TEST_F(RootSearch, UciInfiniteAndPonderHoldTheirBestmove) {
     searchFinished = false;
     startCapture();
     engineBusy = true;
-    std::thread search(iterativeDeepening);
+    std::thread search(searchThreadBody);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(engineBusy) << "ponder " << ponder;
     EXPECT_FALSE(searchFinished) << "bestmove before stop or ponderhit";

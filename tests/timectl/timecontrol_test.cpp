@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "board/position.h"
-#include "frontend/console.h"
-#include "frontend/flags.h"
+#include "frontend/game.h"
+#include "flags.h"
 #include "search/records.h"
 #include "timectl/timer.h"
 
@@ -174,7 +174,7 @@ TEST_F(TimeControl, NodeLimitStopsAtTheLastPollBeforeTheBudget) {
     nodeLimit = c.limit;
     nodes = c.nodesAtPoll;
     stopSearch = false;
-    checkLimits();
+    checkLimits(nodes);
     EXPECT_EQ(stopSearch.load(), c.stops);
   }
   nodes = 0;
@@ -187,10 +187,10 @@ TEST_F(TimeControl, ExactModeStopsAtTheShareLessTheMargin) {
   searchStartTime = searchTimer.elapsedMicros();
   nodes = 511;
   stopSearch = false;
-  checkLimits();
+  checkLimits(nodes);
   EXPECT_FALSE(stopSearch);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  checkLimits();
+  checkLimits(nodes);
   EXPECT_TRUE(stopSearch);
   EXPECT_GE(timeSpent, 0.05 * SECOND);
 
@@ -198,10 +198,10 @@ TEST_F(TimeControl, ExactModeStopsAtTheShareLessTheMargin) {
   for (std::atomic<bool>* flag : {&analyzeMode, &pondering}) {
     stopSearch = false;
     *flag = true;
-    checkLimits();
+    checkLimits(nodes);
     EXPECT_FALSE(stopSearch);
     nodeLimit = 600;
-    checkLimits();
+    checkLimits(nodes);
     EXPECT_TRUE(stopSearch);
     nodeLimit = 0;
     *flag = false;
@@ -232,7 +232,7 @@ TEST_F(TimeControl, LatePonderhitEndsTheSearchAtTheNextPoll) {
   EXPECT_TRUE(timeExact);
   stopSearch = false;
   nodes = 511;
-  checkLimits();
+  checkLimits(nodes);
   EXPECT_TRUE(stopSearch);
   nodes = 0;
 }

@@ -1,5 +1,5 @@
-// The control flags the main thread and the search thread share. The atomic
-// ones are touched by both threads, with plain loads and stores only.
+// The control flags the front end, the search and the time control share.
+// The atomic ones are touched by both threads, with plain loads and stores.
 #pragma once
 
 #include <atomic>
@@ -15,3 +15,6 @@ extern std::atomic<bool> uciMode;
 // set by force, new and result before they stop a search: the stopped search
 // then neither plays nor prints a move
 extern std::atomic<bool> discardResult;
+
+// every flag back to false, as at start-up
+void resetFlags();

@@ -1,12 +1,12 @@
 // The search's probe and store: bounds, depth, the stop flag, and mate
 // scores that keep their distance from the root at any reading ply.
-#include "hash/hashsearch.h"
+#include "search/hashsearch.h"
 
 #include <gtest/gtest.h>
 
 #include "board/position.h"
-#include "frontend/flags.h"
-#include "hash/zobrist.h"
+#include "flags.h"
+#include "board/zobrist.h"
 #include "search/records.h"
 
 namespace {

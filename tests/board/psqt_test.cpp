@@ -1,11 +1,12 @@
 // Material and piece-square sums: the incremental update per kind of move,
 // the blend by phase and the king-distance table.
-#include "eval/psqt.h"
+#include "board/psqt.h"
+#include "eval/evaluate.h"
 
 #include <gtest/gtest.h>
 
 #include "board/rules_helpers.h"
-#include "frontend/console.h"
+#include "frontend/game.h"
 
 using namespace rules;
 

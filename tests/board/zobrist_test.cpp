@@ -1,11 +1,11 @@
 // Zobrist keys: the fixed draw from the default-seeded generator, the keys of
 // the start, and the incremental key against a full recomputation.
-#include "hash/zobrist.h"
+#include "board/zobrist.h"
 
 #include <gtest/gtest.h>
 
 #include "board/rules_helpers.h"
-#include "frontend/console.h"
+#include "frontend/game.h"
 
 using namespace rules;
 

@@ -12,13 +12,10 @@ extern const int16_t pieceValueEndgame[7];
 extern const int8_t pst[6][2][64];
 extern int16_t scoreOpening;
 extern int16_t scoreEndgame;
-extern uint8_t kingDistance[120];
 
 inline int pstRow(int sq, int side) { return side == WHITE ? 7 - (sq >> 4) : (sq >> 4); }
 inline int pstIndex(int sq, int side) { return pstRow(sq, side) * 8 + (sq & 7); }
-inline int squareDistance(int a, int b) { return kingDistance[a > b ? a - b : b - a]; }
 
-void initEval();
 void recomputeScores();
 void updateScoresForMove(Move move);
 int gamePhase();

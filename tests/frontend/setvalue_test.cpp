@@ -1,6 +1,6 @@
 // setvalue: the one known name stores its value, anything else prints the
 // two error lines and empties the list; every call resets the engine.
-#include "eval/tuning.h"
+#include "frontend/diagnostics.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,9 @@
 
 #include "board/fen.h"
 #include "board/position.h"
+#include "eval/tuning.h"
 #include "frontend/console.h"
+#include "frontend/game.h"
 #include "textout.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Static exchange evaluation: outcomes of capture sequences with x-rays, and
 // the board, lists and side to move left exactly as they were.
-#include "search/see.h"
+#include "board/see.h"
 
 #include <gtest/gtest.h>
 

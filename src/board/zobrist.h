@@ -1,6 +1,6 @@
-// Zobrist keys: generated from a fixed seed at every engine reset, computed
-// in full when a position is set up and kept incrementally by makeMove,
-// which folds in what each move changes.
+// Zobrist keys: generated from a fixed seed at start-up, computed in full
+// when a position is set up and kept incrementally by makeMove, which folds
+// in what each move changes.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,10 @@ extern uint64_t zobristPiece[768];
 extern uint64_t zobristEnPassant[9];
 extern uint64_t zobristCastle[16];
 extern uint64_t hashKey;
-// 0..100 the game window (100 = before the last game move), 101 + p search ply p
-constexpr int KEY_HISTORY_SIZE = 101 + MAX_PLY + 4;
+// keyHistory 0..GAME_KEYS - 1 is the game window (GAME_KEYS - 1 = before the
+// last game move); GAME_KEYS + p holds the key a move from search ply p left
+constexpr int GAME_KEYS = 101;
+constexpr int KEY_HISTORY_SIZE = GAME_KEYS + MAX_PLY + 4;
 extern uint64_t keyHistory[KEY_HISTORY_SIZE];
 
 // zobristPiece laid out by piece code and 0x88 square, so makeMove reads a
@@ -25,3 +27,5 @@ inline uint32_t keyLock(uint64_t key) { return uint32_t(key >> 32); }
 
 void initZobrist();
 uint64_t computeHashKey();
+// hashKey = computeHashKey(), after the position was set up anew
+void refreshHashKey();

@@ -2,13 +2,13 @@
 // the point of view of the side not to move; a mate score is stored as its
 // distance from the stored node and turned back into a distance from the
 // root at whatever ply reads it.
-#include "hash/hashsearch.h"
+#include "search/hashsearch.h"
 
 #include <algorithm>
 
 #include "board/position.h"
-#include "frontend/flags.h"
-#include "hash/zobrist.h"
+#include "flags.h"
+#include "board/zobrist.h"
 #include "search/records.h"
 
 // a shifted score must stay a score and never turn into a window bound
@@ -74,5 +74,5 @@ void storeHashInSearch(int depth, int entryAlpha, int bestScore, int beta, int m
     bound = BOUND_UPPER;
   }
   transTable.store(keyLow(hashKey), keyLock(hashKey), -scoreToTable(score, ply), move, depth, bound,
-                   hashAge());
+                   hashAge(), uint32_t(nodes));
 }

@@ -1,6 +1,6 @@
-// Zobrist keys: drawn from a freshly seeded Mersenne Twister at every reset,
-// so keys (and everything stored under them) repeat from run to run.
-#include "hash/zobrist.h"
+// Zobrist keys: drawn from a freshly seeded Mersenne Twister, so keys (and
+// everything stored under them) repeat from run to run.
+#include "board/zobrist.h"
 
 #include <random>
 
@@ -14,7 +14,6 @@ uint64_t hashKey;
 uint64_t keyHistory[KEY_HISTORY_SIZE];
 
 void initZobrist() {
-  resetBoard();
   std::mt19937 generator;
   std::uniform_int_distribution<uint64_t> draw(0, ~uint64_t(0));
   for (uint64_t& key : zobristPiece) key = draw(generator);
@@ -40,3 +39,5 @@ uint64_t computeHashKey() {
   const PlyRecord& rec = currentRecord();
   return key ^ zobristCastle[rec.castle] ^ zobristEnPassant[rec.epFile];
 }
+
+void refreshHashKey() { hashKey = computeHashKey(); }

@@ -1,7 +1,7 @@
 // Static exchange evaluation on the live board: capturers are lifted off
 // their squares and lists so that x-ray attackers behind them join in, and
 // everything is put back before the answer is returned.
-#include "search/see.h"
+#include "board/see.h"
 
 #include "board/attacks.h"
 #include "board/position.h"

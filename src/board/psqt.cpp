@@ -1,9 +1,8 @@
 // Material and piece-square values and the two running sums (opening and
 // endgame, White minus Black) that every move updates by its own change.
-#include "eval/psqt.h"
+#include "board/psqt.h"
 
 #include "board/position.h"
-#include "hash/zobrist.h"
 
 const int16_t pieceValueOpening[7] = {0, 0, 1200, 600, 405, 395, 100};
 const int16_t pieceValueEndgame[7] = {0, 0, 1200, 640, 405, 369, 128};
@@ -116,7 +115,6 @@ const int8_t pst[6][2][64] = {
 
 int16_t scoreOpening;
 int16_t scoreEndgame;
-uint8_t kingDistance[120];
 
 namespace {
 
@@ -197,15 +195,4 @@ void saveScores() {
   PlyRecord& rec = currentRecord();
   rec.savedOpening = scoreOpening;
   rec.savedEndgame = scoreEndgame;
-}
-
-void initEval() {
-  scoreOpening = 0;
-  scoreEndgame = 0;
-  initZobrist();
-  for (int d = 0; d < 120; d++) {
-    int file = d & 7, rank = d >> 4;
-    int distance = (d & 8) ? (8 - file > rank + 1 ? 8 - file : rank + 1) : (file > rank ? file : rank);
-    kingDistance[d] = uint8_t(distance);
-  }
 }

@@ -1,0 +1,61 @@
+#include "frontend/game.h"
+
+#include "board/attacks.h"
+#include "board/fen.h"
+#include "board/gameboard.h"
+#include "board/notation.h"
+#include "board/zobrist.h"
+#include "eval/evaluate.h"
+#include "eval/tuning.h"
+#include "flags.h"
+#include "hash/transtable.h"
+#include "search/rootmoves.h"
+#include "search/rootsearch.h"
+#include "textout.h"
+#include "timectl/timecontrol.h"
+
+namespace {
+// The recount after a game move must agree with the running sums; if not,
+// the front end is told and the game resigned, and the recount stays.
+void reportScoreMismatch(const ScoreCheck& check) {
+  writeLine("telluser err02: wrong score. Fast: " + std::to_string(check.fastOpening) + "/" +
+            std::to_string(check.fastEndgame) + ", all: " + std::to_string(check.opening) + "/" +
+            std::to_string(check.endgame));
+  writeLine("resign");
+}
+}  // namespace
+
+void startUp() {
+  initAttackTables();
+  initZobrist();
+  initEval();
+  tuningWeights.push_back(DEFAULT_TUNING_WEIGHT);
+  resetEngine();
+  setTimeDefaults();
+}
+
+void resetEngine() {
+  resetGameBoard();
+  stopSearch = false;
+  resetSearchTotals();
+  resetTimeUsage();
+  transTable.clear();
+}
+
+bool setupPosition(const std::string& fen) {
+  if (!setPosition(fen)) return false;
+  restartClockForPosition();
+  return true;
+}
+
+bool playMove(const std::string& text) {
+  if (text.size() != 4 && text.size() != 5) return false;
+  buildRootMoves(isAttacked(kingSquare(wtm), wtm ^ 1));
+  for (uint32_t i = 0; i < rootMoveCount; i++) {
+    if (moveText(rootMoves[i], wtm) != text) continue;
+    const ScoreCheck check = makeGameMove(rootMoves[i]);
+    if (!check.agrees()) reportScoreMismatch(check);
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,109 @@
+// The report of a finished search: the result line in each protocol, the
+// move played on the game board outside UCI, and the console's statistics.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../search/searchtest.h"
+#include "frontend/searchthread.h"
+#include "textout.h"
+
+namespace {
+
+class SearchReport : public SearchTest {
+ protected:
+  // the variation e2e4 e7e5 of the initial position, as a search finds it
+  SearchResult openingResult() {
+    setUp(START_FEN);
+    SearchResult result;
+    result.hasMove = true;
+    result.bestMove = legalMove("e2e4");
+    makeTextMove("e2e4");
+    result.ponderMove = legalMove("e7e5");
+    unmakeMove(result.bestMove);
+    saveScores();
+    return result;
+  }
+  std::vector<std::string> report(const SearchResult& result) {
+    startCapture();
+    reportSearchResult(result);
+    return stopCapture();
+  }
+};
+
+TEST_F(SearchReport, UciBestmoveWithAndWithoutPonder) {
+  struct Case {
+    bool hasPonder;
+    bool infinite;
+    const char* line;
+  } cases[] = {
+      {true, false, "bestmove e2e4 ponder e7e5"},
+      {true, true, "bestmove e2e4"},    // go infinite never names a ponder move
+      {false, false, "bestmove e2e4"},  // nothing to ponder on
+  };
+  for (const Case& c : cases) {
+    SearchResult result = openingResult();
+    if (!c.hasPonder) result.ponderMove = NO_MOVE;
+    setMode(Mode::Uci);
+    analyzeMode = c.infinite;
+    const std::string fen = fenString();
+    EXPECT_EQ(report(result), std::vector<std::string>{c.line});
+    EXPECT_EQ(fenString(), fen) << "UCI does not play the move itself";
+    EXPECT_TRUE(searchFinished);
+    analyzeMode = false;
+  }
+}
+
+TEST_F(SearchReport, XboardPlaysTheMoveThenPrintsIt) {
+  const SearchResult result = openingResult();
+  setMode(Mode::Xboard);
+  EXPECT_EQ(report(result), std::vector<std::string>{"move e2e4"});
+  EXPECT_EQ(fenString(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+}
+
+TEST_F(SearchReport, MoveThatCannotBePlayedIsReported) {
+  SearchResult result = openingResult();
+  setMode(Mode::Xboard);
+  result.bestMove = encodeMove(E5, moveSlot(result.bestMove), 0);  // the e-pawn, three squares on
+  const std::vector<std::string> expected = {"tellusererror err01", "resign", "move e2e5"};
+  EXPECT_EQ(report(result), expected);
+}
+
+TEST_F(SearchReport, NoLegalMoveNamesTheResult) {
+  setUp("7k/6Q1/6K1/8/8/8/8/8 b - - 0 1");
+  setMode(Mode::Xboard);
+  EXPECT_EQ(report(SearchResult{}), std::vector<std::string>{"1-0 {White mates}"});
+  setMode(Mode::Uci);
+  EXPECT_EQ(report(SearchResult{}), std::vector<std::string>{"bestmove 0000"});
+}
+
+TEST_F(SearchReport, DiscardedResultPrintsNothing) {
+  const SearchResult result = openingResult();
+  setMode(Mode::Xboard);
+  const std::string fen = fenString();
+  discardResult = true;
+  EXPECT_TRUE(report(result).empty());
+  EXPECT_EQ(fenString(), fen);
+  EXPECT_TRUE(searchFinished);
+}
+
+TEST_F(SearchReport, ConsoleResultCarriesTheStatisticsBlock) {
+  SearchResult result = openingResult();
+  setMode(Mode::Console);
+  result.statistics.nodes = 1000;
+  result.statistics.cutCount = 8;
+  result.statistics.timeSpent = 2500000;
+  killer2Probes = 0;
+  const std::vector<std::string> lines = report(result);
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[0], "move e2e4");
+  EXPECT_EQ(lines[1], "( nodes = 1000, cuts = [0.0 0.0 0.0 0.0 0.0 ]% )");
+  EXPECT_EQ(lines[8], "( killer2 probes = 1, hits = 0.0% )");
+  EXPECT_EQ(lines[9], "( tSpent=2.5 )");
+  // the killer counters live across searches: the 1 the block showed stays
+  EXPECT_EQ(killer2Probes, 1u);
+}
+
+}  // namespace
