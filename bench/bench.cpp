@@ -38,7 +38,8 @@ constexpr uint64_t quickCounts[] = {4865609, 4085603, 11030083, 15833292, 210348
 std::string rateLine(const std::string& label, uint64_t count, double seconds) {
   char text[160];
   std::snprintf(text, sizeof text, "%-22s nodes %12llu  %8.3f s  %7.2f Mnps", label.c_str(),
-                static_cast<unsigned long long>(count), seconds, seconds > 0 ? count / seconds / 1e6 : 0.0);
+                static_cast<unsigned long long>(count), seconds,
+                seconds > 0 ? double(count) / seconds / 1e6 : 0.0);
   return text;
 }
 

@@ -10,8 +10,8 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "eval/evaluate.h"
 #include "board/psqt.h"
+#include "eval/evaluate.h"
 #include "textout.h"
 
 namespace {
@@ -88,7 +88,8 @@ uint64_t benchEval() {
                 static_cast<unsigned long long>(evalCount), static_cast<long long>(evalChecksum), evalSeconds,
                 full);
   writeLine(line);
-  std::snprintf(line, sizeof line, "eval: %.2f M evaluations per second", evalCount / evalSeconds / 1e6);
+  std::snprintf(line, sizeof line, "eval: %.2f M evaluations per second",
+                double(evalCount) / evalSeconds / 1e6);
   writeLine(line);
   return evalCount;
 }

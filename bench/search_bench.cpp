@@ -38,14 +38,14 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 std::string rateLine(const std::string& label, uint64_t count, double seconds) {
   char text[160];
   std::snprintf(text, sizeof text, "%-10s nodes %12llu  %8.3f s  %10.0f nps", label.c_str(),
-                static_cast<unsigned long long>(count), seconds, seconds > 0 ? count / seconds : 0.0);
+                static_cast<unsigned long long>(count), seconds, seconds > 0 ? double(count) / seconds : 0.0);
   return text;
 }
 
 struct Measured {
   uint64_t nodes = 0;
   double seconds = 0;
-  double nps() const { return seconds > 0 ? nodes / seconds : 0; }
+  double nps() const { return seconds > 0 ? double(nodes) / seconds : 0; }
 };
 
 Measured ourSearch(const std::string& fen, int depth) {

@@ -37,9 +37,9 @@ inline std::vector<std::string> readPositionFile(const std::string& path) {
 }
 
 // no time limit at all: only the depth (or the node limit) ends the search
-inline void setUntimedSearch(int depth, int nodes = 0) {
+inline void setUntimedSearch(int depth, int nodeBudget = 0) {
   depthLimit = depth;
-  nodeLimit = nodes;
+  nodeLimit = nodeBudget;
   movesPerSession = 0;
   baseTime = std::numeric_limits<double>::infinity();
   incrementTime = 0.0;

@@ -8,6 +8,8 @@
 #include "board/psqt.h"
 #include "board/zobrist.h"
 
+bool checkEveryMove = false;
+
 namespace {
 
 bool listIsConsistent(int side) {

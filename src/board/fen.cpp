@@ -206,7 +206,7 @@ void install(const FenFields& f) {
   for (int side = BLACK; side <= WHITE; side++) {
     pawnFront[0][side] = pawnFront[9][side] = 0;
     pawnRear[0][side] = pawnRear[9][side] = 7;
-    kingRef[side].index = pieceList[side].head();
+    kingRef[side].index = uint8_t(pieceList[side].head());
     kingRef[side].list = &pieceList[side];
   }
 }

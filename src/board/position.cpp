@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-
 uint8_t board[BOARD_CELLS];
 PieceList pieceList[2];
 PieceRef kingRef[2] = {{0, &pieceList[BLACK]}, {0, &pieceList[WHITE]}};
@@ -110,7 +109,7 @@ void setupInitialPosition() {
   }
   initPawnFiles();
   for (int side = BLACK; side <= WHITE; side++) {
-    kingRef[side].index = pieceList[side].head();
+    kingRef[side].index = uint8_t(pieceList[side].head());
     kingRef[side].list = &pieceList[side];
   }
 }

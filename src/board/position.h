@@ -123,7 +123,7 @@ inline void updatePawnFile(int file, int side) {
     pawnFront[file + 1][side] = 0;
     return;
   }
-  const int lowest = std::countr_zero(ranks) + 1, highest = std::bit_width(ranks);
+  const int lowest = std::countr_zero(ranks) + 1, highest = int(std::bit_width(ranks));
   pawnRear[file + 1][side] = side == WHITE ? lowest : 7 - highest;
   pawnFront[file + 1][side] = side == WHITE ? highest : 7 - lowest;
 }

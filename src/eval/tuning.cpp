@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <limits>
 
-
 std::vector<float> tuningWeights;
 
 namespace {

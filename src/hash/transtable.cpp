@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 
-
 TranspositionTable transTable;
 
 uint32_t bucketCountFor(int64_t megabytes) {

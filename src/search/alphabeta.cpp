@@ -5,16 +5,17 @@
 #include "search/alphabeta.h"
 
 #include "board/attacks.h"
-#include "board/ordering.h"
+#include "board/consistency.h"
 #include "board/makemove.h"
+#include "board/ordering.h"
 #include "board/position.h"
-#include "eval/evaluate.h"
 #include "board/psqt.h"
-#include "flags.h"
-#include "search/hashsearch.h"
-#include "hash/transtable.h"
 #include "board/zobrist.h"
+#include "eval/evaluate.h"
+#include "flags.h"
+#include "hash/transtable.h"
 #include "search/draw.h"
+#include "search/hashsearch.h"
 #include "search/picker.h"
 #include "search/quiesce.h"
 #include "search/records.h"
@@ -87,7 +88,7 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
   HashEntry* entry = nullptr;
   const ProbeResult probe = probeHashInSearch(depth, alpha, beta, hashValue, entry);
   if (probe == ProbeResult::Cutoff) return hashValue;
-  bool hashMoveFlag = probe == ProbeResult::Move;
+  bool hashMoveFlag = probe == ProbeResult::StoredMove;
 
   // 7. count the node
   countNode();
@@ -116,6 +117,7 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
     }
     transTable.prefetch(keyLow(hashKey));
     updateScoresForMove(move);
+    checkPositionIfAsked();
 
     int score;
     if (legal == 0) {
@@ -126,11 +128,13 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
     }
     if (stopSearch) {
       unmakeMove(move);
+      checkPositionIfAsked();
       return alpha;
     }
     ++legal;
     if (score >= beta) {
       unmakeMove(move);
+      checkPositionIfAsked();
       cutMove = move;
       break;
     }
@@ -139,6 +143,7 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
       updatePv(move);
     }
     unmakeMove(move);
+    checkPositionIfAsked();
   }
 
   // 11. store and return
@@ -171,6 +176,7 @@ bool tryNullMove(int depth, int beta, bool inCheck) {
   makeNullMove();
   // the complemented key still holds the en-passant square the null move removed
   if (savedEpFile != 0) hashKey = computeHashKey();
+  checkPositionIfAsked();
 
   const int r = depth >= NULL_MOVE_DEEP_DEPTH ? NULL_MOVE_DEEP_REDUCTION : NULL_MOVE_REDUCTION;
   const int score = -alphaBeta(depth - r - 1, -beta, -beta + 1, true, 0);
@@ -180,6 +186,7 @@ bool tryNullMove(int depth, int beta, bool inCheck) {
   record.to = savedTo;
   record.epFile = savedEpFile;
   if (savedEpFile != 0) hashKey = computeHashKey();
+  checkPositionIfAsked();
 
   if (stopSearch || score < beta) return false;
   ++nullMoveCutoffs;

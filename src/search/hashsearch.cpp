@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "board/position.h"
-#include "flags.h"
 #include "board/zobrist.h"
+#include "flags.h"
 #include "search/records.h"
 
 // a shifted score must stay a score and never turn into a window bound
@@ -41,7 +41,7 @@ ProbeResult probeHashInSearch(int depth, int alpha, int beta, int& value, HashEn
   entry = e;
   if (e->depth < depth) {
     hashMoveTries++;
-    return ProbeResult::Move;
+    return ProbeResult::StoredMove;
   }
   int v = scoreFromTable(-e->score, ply);
   int bound = entryBound(*e);
@@ -49,7 +49,7 @@ ProbeResult probeHashInSearch(int depth, int alpha, int beta, int& value, HashEn
       bound == BOUND_EXACT || (bound == BOUND_UPPER && v <= alpha) || (bound == BOUND_LOWER && v >= beta);
   if (!cuts) {
     hashMoveTries++;
-    return ProbeResult::Move;
+    return ProbeResult::StoredMove;
   }
   hashValueCuts++;
   pv[ply].length = 0;

@@ -4,9 +4,9 @@
 
 #include "hash/transtable.h"
 
-enum class ProbeResult { Nothing, Move, Cutoff };
+enum class ProbeResult { Nothing, StoredMove, Cutoff };
 
-// on Cutoff, value holds the node's value; on Move, entry the table entry
+// on Cutoff, value holds the node's value; on StoredMove, entry the table entry
 ProbeResult probeHashInSearch(int depth, int alpha, int beta, int& value, HashEntry*& entry);
 void storeHashInSearch(int depth, int entryAlpha, int bestScore, int beta, int movesSearched, bool cutoff,
                        Move move);

@@ -5,10 +5,11 @@
 
 #include <iterator>
 
+#include "board/consistency.h"
 #include "board/makemove.h"
 #include "board/position.h"
-#include "eval/evaluate.h"
 #include "board/psqt.h"
+#include "eval/evaluate.h"
 #include "flags.h"
 #include "search/picker.h"
 #include "search/records.h"
@@ -64,14 +65,17 @@ int quiesce(int alpha, int beta) {
       return MATE_SCORE;
     }
     updateScoresForMove(move);
+    checkPositionIfAsked();
     const int score = -quiesce(-beta, -alpha);
     if (stopSearch) {
       // the reply was cut short: its score means nothing
       unmakeMove(move);
+      checkPositionIfAsked();
       return alpha;
     }
     if (score >= beta) {
       unmakeMove(move);
+      checkPositionIfAsked();
       ++qCutCount;
       if (searched < int(std::size(qCutAtMove))) ++qCutAtMove[searched];
       return beta;
@@ -82,6 +86,7 @@ int quiesce(int alpha, int beta) {
     }
     ++searched;
     unmakeMove(move);
+    checkPositionIfAsked();
   }
   return alpha;
 }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "board/attacks.h"
+#include "board/consistency.h"
 #include "board/makemove.h"
 #include "board/position.h"
 #include "board/psqt.h"
@@ -134,9 +135,11 @@ int searchRoot(int depth, int alpha, int beta) {
     const Move move = rootMoves[rootMoveIndex];
     makeMove(move);
     updateScoresForMove(move);
+    checkPositionIfAsked();
     const uint64_t startNodes = nodes;
     if (uciMode && iterationDepth >= CURRENT_MOVE_MIN_DEPTH)
-      printCurrentMove({plyStack[1 + PLY_STACK_BASE].from, move, rootMoveIndex + 1, nodes, elapsedSearchMicros()});
+      printCurrentMove(
+          {plyStack[1 + PLY_STACK_BASE].from, move, rootMoveIndex + 1, nodes, elapsedSearchMicros()});
 
     int score;
     if (isRepetition()) {
@@ -151,6 +154,7 @@ int searchRoot(int depth, int alpha, int beta) {
 
     if (score >= beta) {
       unmakeMove(move);
+      checkPositionIfAsked();
       cutoff = true;
       cutMove = move;
       break;
@@ -159,6 +163,7 @@ int searchRoot(int depth, int alpha, int beta) {
       if (rootMoveIndex != 0) rootStableIterations = 0;
       updatePv(move);
       unmakeMove(move);
+      checkPositionIfAsked();
       if (depth >= ROOT_LIVE_PV_DEPTH && score != STOPPED_SCORE && !stopSearch) printBestLine(score);
       alpha = score;
       if (rootMoveIndex != 0) bringToFront(rootMoveIndex);
@@ -167,6 +172,7 @@ int searchRoot(int depth, int alpha, int beta) {
       if (rootMoveIndex >= ROOT_CLIMB_MIN_INDEX && nodesUsed > prevNodes && depth >= ROOT_CLIMB_MIN_DEPTH)
         std::swap(rootMoves[rootMoveIndex], rootMoves[rootMoveIndex - 1]);
       unmakeMove(move);
+      checkPositionIfAsked();
     }
     prevNodes = nodesUsed;
   }

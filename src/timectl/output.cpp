@@ -81,8 +81,8 @@ std::vector<std::string> statisticsLines(SearchStatistics& s) {
   setRealFormat(RealFormat::Fixed1);
   const uint64_t capacity = tableCapacity();
   std::vector<std::string> lines;
-  lines.push_back("( nodes = " + std::to_string(s.nodes) + ", cuts = [" + percentRow(s.cutAtMove, s.cutCount) +
-                  "]% )");
+  lines.push_back("( nodes = " + std::to_string(s.nodes) + ", cuts = [" +
+                  percentRow(s.cutAtMove, s.cutCount) + "]% )");
   const std::string qRow = percentRow(s.qCutAtMove, s.qCutCount);
   lines.push_back("( q_nodes = " + std::to_string(s.qNodes) + ", q_cuts = [" + qRow +
                   "]%, q/n = " + percent(s.qNodes, s.nodes) + "% )");

@@ -51,13 +51,13 @@ void restartClockForPosition();
 // The settings the front ends send. Every one of them leaves the others as
 // the protocol command leaves them.
 void setLevel(int32_t moves, double baseMicros, double incrementMicros);  // level
-void setNodeLimit(int32_t limit);                                          // sn
-void setFixedMoveTime(double micros);                                      // st, go movetime
-void setDepthLimit(int32_t limit);                                         // sd
-void setClockTime(double micros);                                          // time
-void clearGoLimits();                                                      // every go, first
-void setGoClock(double micros);                                            // go wtime/btime
-void setIncrement(double micros);                                          // go winc/binc
-void setMovesPerSession(int32_t moves);                                    // go movestogo
-void setGoDepth(int32_t limit);                                            // go depth
-void setGoNodes(int32_t limit);                                            // go nodes
+void setNodeLimit(int32_t limit);                                         // sn
+void setFixedMoveTime(double micros);                                     // st, go movetime
+void setDepthLimit(int32_t limit);                                        // sd
+void setClockTime(double micros);                                         // time
+void clearGoLimits();                                                     // every go, first
+void setGoClock(double micros);                                           // go wtime/btime
+void setIncrement(double micros);                                         // go winc/binc
+void setMovesPerSession(int32_t moves);                                   // go movestogo
+void setGoDepth(int32_t limit);                                           // go depth
+void setGoNodes(int32_t limit);                                           // go nodes

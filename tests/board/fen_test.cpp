@@ -157,7 +157,7 @@ TEST(Fen, FuzzedTextsNeverCorruptThePosition) {
       size_t at = text.empty() ? 0 : pick(text.size());
       char c = pick(4) == 0 ? char(rng()) : alphabet[pick(alphabet.size())];
       if (kind == 0 && !text.empty()) text[at] = c;
-      if (kind == 1) text.insert(text.begin() + at, c);
+      if (kind == 1) text.insert(text.begin() + std::ptrdiff_t(at), c);
       if (kind == 2 && !text.empty()) text.erase(at, 1);
       if (kind == 3) text.resize(at);
     }
@@ -167,7 +167,7 @@ TEST(Fen, FuzzedTextsNeverCorruptThePosition) {
     }
     if (kind == 5) text = std::string(1000 + pick(5000), alphabet[pick(alphabet.size())]) + text;
 
-    setFen(seeds[round % std::size(seeds)]);
+    setFen(seeds[size_t(round) % std::size(seeds)]);
     Snapshot before = Snapshot::take();
     if (!setPosition(text)) {
       ASSERT_EQ(Snapshot::take().differenceFrom(before), "") << text;

@@ -1,11 +1,11 @@
 // Material and piece-square sums: the incremental update per kind of move,
 // the blend by phase and the king-distance table.
 #include "board/psqt.h"
-#include "eval/evaluate.h"
 
 #include <gtest/gtest.h>
 
 #include "board/rules_helpers.h"
+#include "eval/evaluate.h"
 #include "frontend/game.h"
 
 using namespace rules;

@@ -95,7 +95,7 @@ struct Snapshot {
     s.wtm = ::wtm;
     s.ply = ::ply;
     s.recordCount = ::ply + PLY_STACK_BASE + 1;
-    std::memcpy(s.records, plyStack, sizeof(PlyRecord) * s.recordCount);
+    std::memcpy(s.records, plyStack, sizeof(PlyRecord) * size_t(s.recordCount));
     s.reversibleCount = ::reversibleCount;
     std::memcpy(s.pieceCount, ::pieceCount, sizeof s.pieceCount);
     std::memcpy(s.materialWeight, ::materialWeight, sizeof s.materialWeight);

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "board/fen.h"
+#include "flags.h"
 #include "frontend/console.h"
 #include "frontend/game.h"
-#include "frontend/words.h"
-#include "flags.h"
 #include "frontend/searchthread.h"
+#include "frontend/words.h"
 #include "lines.h"
 #include "textout.h"
 #include "timectl/timecontrol.h"

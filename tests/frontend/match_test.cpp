@@ -337,9 +337,10 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
                         ? replyLatency(polyglotLog, "Adapter->Engine: go", "Engine->Adapter: bestmove", 1.0)
                         : replyLatency(debugLog, ">first : ", "<first : move", 0.001);
   std::cout << setup.name << ": " << games.size() << " games, " << plies << " plies, +" << wins << " ="
-            << draws << " -" << games.size() - wins - draws << " for the engine, slowest reply "
-            << latency.slowest << " s, mean " << (latency.moves ? latency.total / latency.moves : 0)
-            << " s, least clock " << leastClock(debugLog) << " cs\n";
+            << draws << " -" << games.size() - size_t(wins) - size_t(draws)
+            << " for the engine, slowest reply " << latency.slowest << " s, mean "
+            << (latency.moves ? latency.total / latency.moves : 0) << " s, least clock "
+            << leastClock(debugLog) << " cs\n";
 }
 
 std::string setupName(const ::testing::TestParamInfo<MatchSetup>& info) { return info.param.name; }

@@ -50,7 +50,7 @@ TEST_F(FrontEnd, RefusedThreadLeavesTheEngineIdle) {
     pthread_setattr_default_np(&attributes);
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
-    const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (1 << 20);
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1 << 20);
     rlimit cap{limit, limit};
     setrlimit(RLIMIT_AS, &cap);
     xboardMode = true;

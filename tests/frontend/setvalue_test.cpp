@@ -1,7 +1,5 @@
 // setvalue: the one known name stores its value, anything else prints the
 // two error lines and empties the list; every call resets the engine.
-#include "frontend/diagnostics.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +10,7 @@
 #include "board/position.h"
 #include "eval/tuning.h"
 #include "frontend/console.h"
+#include "frontend/diagnostics.h"
 #include "frontend/game.h"
 #include "textout.h"
 

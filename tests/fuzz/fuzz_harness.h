@@ -5,11 +5,11 @@
 
 #include <string>
 
+#include "flags.h"
 #include "frontend/console.h"
 #include "frontend/game.h"
-#include "frontend/words.h"
-#include "flags.h"
 #include "frontend/searchthread.h"
+#include "frontend/words.h"
 
 namespace fuzz {
 

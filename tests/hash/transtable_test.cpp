@@ -6,7 +6,6 @@
 
 #include <memory>
 
-
 namespace {
 
 TEST(TransTableSizing, BucketCountFollowsMegabytes) {
@@ -59,7 +58,7 @@ class OneBucket : public ::testing::Test {
   }
   HashEntry* entry(int i) { return &table->entries[i]; }
   void fill(const int (&depths)[4], int age) {
-    for (int i = 0; i < 4; i++) table->store(0, 100 + i, i, 0, depths[i], BOUND_EXACT, age, 0);
+    for (int i = 0; i < 4; i++) table->store(0, uint32_t(100 + i), i, 0, depths[i], BOUND_EXACT, age, 0);
   }
   std::unique_ptr<TranspositionTable> table;
 };
@@ -125,8 +124,7 @@ TEST_F(OneBucket, ReplacementByDepthAndAge) {
       table->store(key, 999, 0, 0, c.newDepth, BOUND_EXACT, c.newAge, uint32_t(salt));
       int expected = c.replaced >= 0 ? c.replaced : int((key ^ uint32_t(salt)) & 3);
       for (int i = 0; i < 4; i++)
-        EXPECT_EQ(entry(i)->lock == 999, i == expected)
-            << c.what << ", salt " << salt << ", entry " << i;
+        EXPECT_EQ(entry(i)->lock == 999, i == expected) << c.what << ", salt " << salt << ", entry " << i;
     }
   }
 }

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "board/position.h"
-#include "flags.h"
 #include "board/zobrist.h"
+#include "flags.h"
 #include "search/records.h"
 
 namespace {
@@ -88,9 +88,9 @@ TEST_F(HashInSearch, BoundsDecideWhetherTheValueCuts) {
   } cases[] = {
       {"exact always cuts", BOUND_EXACT, 40, -500, 500, ProbeResult::Cutoff},
       {"upper bound at or below alpha", BOUND_UPPER, 40, 40, 100, ProbeResult::Cutoff},
-      {"upper bound above alpha", BOUND_UPPER, 40, 39, 100, ProbeResult::Move},
+      {"upper bound above alpha", BOUND_UPPER, 40, 39, 100, ProbeResult::StoredMove},
       {"lower bound at or above beta", BOUND_LOWER, 40, 0, 40, ProbeResult::Cutoff},
-      {"lower bound below beta", BOUND_LOWER, 40, 0, 41, ProbeResult::Move},
+      {"lower bound below beta", BOUND_LOWER, 40, 0, 41, ProbeResult::StoredMove},
   };
   for (const Case& c : cases) {
     transTable.clear();
@@ -116,7 +116,7 @@ TEST_F(HashInSearch, ShallowEntryOnlyOffersItsMove) {
   int value = 0;
   ply = 1;
   HashEntry* entry = nullptr;
-  EXPECT_EQ(probeHashInSearch(4, -100, 100, value, entry), ProbeResult::Move);
+  EXPECT_EQ(probeHashInSearch(4, -100, 100, value, entry), ProbeResult::StoredMove);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(Move(entry->move), SOME_MOVE);
   EXPECT_EQ(probeAt(1, 3, -100, 100, value), ProbeResult::Cutoff);

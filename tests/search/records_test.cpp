@@ -1,10 +1,10 @@
 // Search records: killers, history, the cutoff counters and the principal
 // variation update.
-#include "board/ordering.h"
 #include "search/records.h"
 
 #include <gtest/gtest.h>
 
+#include "board/ordering.h"
 #include "board/rules_helpers.h"
 
 using namespace rules;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "board/consistency.h"
 #include "board/attacks.h"
+#include "board/consistency.h"
 #include "board/fen.h"
 #include "board/notation.h"
 #include "board/position.h"
@@ -154,8 +154,12 @@ TEST_F(RootMoves, ShuffleTouchesOnlyTheFirstFour) {
       std::vector<std::string> shuffled = build();
       ASSERT_EQ(shuffled.size(), ordered.size()) << fen;
       size_t n = std::min<size_t>(ordered.size(), 4);
-      EXPECT_TRUE(std::is_permutation(shuffled.begin(), shuffled.begin() + n, ordered.begin())) << fen;
-      EXPECT_TRUE(std::equal(shuffled.begin() + n, shuffled.end(), ordered.begin() + n)) << fen;
+      EXPECT_TRUE(
+          std::is_permutation(shuffled.begin(), shuffled.begin() + std::ptrdiff_t(n), ordered.begin()))
+          << fen;
+      EXPECT_TRUE(std::equal(shuffled.begin() + std::ptrdiff_t(n), shuffled.end(),
+                             ordered.begin() + std::ptrdiff_t(n)))
+          << fen;
     }
   }
 }

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "board/position.h"
-#include "frontend/game.h"
 #include "flags.h"
+#include "frontend/game.h"
 #include "search/records.h"
 #include "timectl/timer.h"
 
