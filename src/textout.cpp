@@ -1,5 +1,3 @@
-// The line writer: one mutex around every write, so lines from the main
-// thread and the search thread arrive whole; tests may capture them instead.
 #include "textout.h"
 
 #include <cstdio>

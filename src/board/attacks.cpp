@@ -1,5 +1,3 @@
-// Attack tables over 0x88 square differences, the attack test that walks
-// the attacker's piece list, and the legality test after a move is made.
 #include "board/attacks.h"
 
 #include "board/position.h"

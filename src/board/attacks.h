@@ -1,5 +1,5 @@
-// Attack tables indexed by the difference of two 0x88 squares, the attack
-// test that walks the attacker's piece list, and the legality test.
+// Attack tables over 0x88 square differences, the attack test that walks
+// the attacker's piece list, and the legality test after a move is made.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,3 @@
-// The debug consistency check: recomputes the key, both running scores, the
-// piece lists, the counters and the pawn tables from the board and compares.
 #include "board/consistency.h"
 
 #include <cstring>

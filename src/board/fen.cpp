@@ -1,5 +1,3 @@
-// FEN in and out. The text is read into a scratch set of fields; only a
-// complete, playable position replaces the current one.
 #include "board/fen.h"
 
 #include <cstring>

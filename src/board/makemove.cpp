@@ -1,13 +1,12 @@
-// Make and unmake on the one position, in place: everything a move destroys
-// goes into the ply record of the new ply, so unmake restores it exactly.
-// Both work on local copies of the globals and write them back once: the
-// board and lists are bytes, and every byte store would otherwise force the
-// compiler to reload ply, wtm and the key.
 #include "board/makemove.h"
 
 #include "board/position.h"
 #include "board/psqt.h"
 #include "board/zobrist.h"
+
+// Make and unmake work on local copies of the globals and write them back once: the
+// board and lists are bytes, and every byte store would otherwise force the
+// compiler to reload ply, wtm and the key.
 
 namespace {
 

@@ -1,5 +1,3 @@
-// Pseudo-legal move generation: castling first, then the mover's pieces from
-// the tail of its list to the king, each piece's steps in pieceDirs order.
 #include "board/movegen.h"
 
 #include "board/attacks.h"

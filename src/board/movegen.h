@@ -1,5 +1,5 @@
-// Pseudo-legal move generation into a caller's array of MAX_MOVES moves, in
-// the fixed order that every later stable sort uses as its tie-break.
+// Pseudo-legal move generation: castling first, then the mover's pieces from
+// the tail of its list to the king, each piece's steps in pieceDirs order.
 #pragma once
 
 #include "types.h"

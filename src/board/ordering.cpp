@@ -1,5 +1,3 @@
-// Ordering scores: the score byte of each generated move, from piece values,
-// the exchange evaluation, killers, history and the piece-square tables.
 #include "board/ordering.h"
 
 #include <cstring>

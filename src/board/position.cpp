@@ -1,5 +1,3 @@
-// The one shared position: board, piece lists, ply records and counters,
-// and the built-in starting setup.
 #include "board/position.h"
 
 #include <cstring>

@@ -1,5 +1,3 @@
-// Material and piece-square values and the two running sums (opening and
-// endgame, White minus Black) that every move updates by its own change.
 #include "board/psqt.h"
 
 #include "board/position.h"

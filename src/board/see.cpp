@@ -1,6 +1,3 @@
-// Static exchange evaluation on the live board: capturers are lifted off
-// their squares and lists so that x-ray attackers behind them join in, and
-// everything is put back before the answer is returned.
 #include "board/see.h"
 
 #include "board/attacks.h"

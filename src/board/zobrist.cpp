@@ -1,5 +1,3 @@
-// Zobrist keys: drawn from a freshly seeded Mersenne Twister, so keys (and
-// everything stored under them) repeat from run to run.
 #include "board/zobrist.h"
 
 #include <random>

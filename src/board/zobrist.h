@@ -1,6 +1,7 @@
-// Zobrist keys: generated from a fixed seed at start-up, computed in full
-// when a position is set up and kept incrementally by makeMove, which folds
-// in what each move changes.
+// Zobrist keys: drawn once at start-up from a Mersenne Twister with its
+// fixed default seed, so keys (and everything stored under them) repeat from
+// run to run; computed in full when a position is set up and kept
+// incrementally by makeMove, which folds in what each move changes.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,3 @@
-// The full static evaluation: pawn structure and passed pawns, king safety,
-// trapped rooks and blocked bishops added onto the running sums, then the
-// endgame rules, the bishop pair and the blend by phase.
 #include "eval/evaluate.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// The full static evaluation: positional terms added onto the running sums,
+// The full static evaluation: pawn structure and passed pawns, king safety,
+// trapped rooks and blocked bishops added onto the running sums, then the
 // endgame rules, the bishop pair and the blend by phase.
 #pragma once
 

@@ -1,5 +1,3 @@
-// The transposition table: one block of buckets, sizing in megabytes of
-// 1,000,000 bytes, probing by lock and replacement by depth and age.
 #include "hash/transtable.h"
 
 #include <bit>

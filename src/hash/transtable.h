@@ -1,5 +1,5 @@
-// The bucketed transposition table: four 12-byte entries a bucket, sized in
-// megabytes, replacement by depth and age.
+// The transposition table: one block of buckets, sizing in megabytes of
+// 1,000,000 bytes, probing by lock and replacement by depth and age.
 #pragma once
 
 #include <cstdint>

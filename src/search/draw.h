@@ -1,4 +1,5 @@
-// Material draws, the fifty-move count and repetitions.
+// Draws the search recognises without searching: bare material, the
+// fifty-move count and repetitions of the game and of the search path.
 #pragma once
 
 bool isDraw();

@@ -1,6 +1,3 @@
-// The staged move picker. The hash move is handed out before anything is
-// generated, so a cutoff by it costs no generation; after it the node's
-// moves come best first by selection (captures-only lists come sorted).
 #include "search/picker.h"
 
 #include <cstdlib>

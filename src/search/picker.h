@@ -1,5 +1,6 @@
-// The staged move picker: the hash move before anything is generated, then
-// the generated moves best first by selection.
+// The staged move picker. The hash move is handed out before anything is
+// generated, so a cutoff by it costs no generation; after it the node's
+// moves come best first by selection (captures-only lists come sorted).
 #pragma once
 
 #include "hash/transtable.h"

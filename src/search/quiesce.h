@@ -1,4 +1,6 @@
-// Capture-only quiescence search with stand pat, lazy cutoff and delta test.
+// The capture-only quiescence search: stand pat on the static evaluation,
+// a lazy cutoff on the running sums, and a delta test per capture. Captures
+// are not tested for legality; taking the king refutes the move before it.
 #pragma once
 
 int quiesce(int alpha, int beta);

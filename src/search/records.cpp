@@ -1,5 +1,3 @@
-// Search records: the node and statistics counters and the principal
-// variations, and the updates at a cutoff that touch several.
 #include "search/records.h"
 
 #include <cstring>

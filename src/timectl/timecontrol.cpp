@@ -1,5 +1,3 @@
-// Time allocation: the settings the interfaces send become one share per
-// search; the poll every 512 nodes ends a search on its node or time limit.
 #include "timectl/timecontrol.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// Time-control settings, the time share of a search and the stop polling.
+// Time allocation: the settings the interfaces send become one share per
+// search; the poll every 512 nodes ends a search on its node or time limit.
 #pragma once
 
 #include <atomic>

@@ -1,5 +1,3 @@
-// The stopwatch over std::chrono::steady_clock; its "counter" is the clock's
-// tick count and the frequency its ticks per second.
 #include "timectl/timer.h"
 
 #include <chrono>

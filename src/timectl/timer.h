@@ -1,4 +1,5 @@
-// A stopwatch over the monotonic steady clock, in microseconds.
+// The stopwatch over std::chrono::steady_clock; its "counter" is the clock's
+// tick count and the frequency its ticks per second.
 #pragma once
 
 #include <cstdint>

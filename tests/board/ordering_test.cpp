@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "board/rules_helpers.h"
-#include "search/records.h"
 
 using namespace rules;
 
@@ -51,7 +50,7 @@ TEST(OrderingScores, CapturesAndPromotions) {
       {"4k3/8/2p5/3n4/4P3/8/8/4K3 w - - 0 1", "e4d5", 201, 201},  // pawn takes a defended knight
       {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", 200, 200},     // queen takes a free pawn
   };
-  resetSearchRecords();
+  clearKillersAndHistory();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fen) + " " + c.move);
     setFen(c.fen);
@@ -79,47 +78,67 @@ TEST(OrderingScores, ACaptureOfTheKing) {
   scoreCaptures(list, n);
   EXPECT_EQ(moveScore(list[kingCapture]), 255);
   for (int i = kingCapture + 1; i < n; i++) EXPECT_EQ(moveScore(list[i]), 0);
-  resetSearchRecords();
+  clearKillersAndHistory();
   scoreMoves(list, n, NO_MOVE);
   EXPECT_EQ(moveScore(list[kingCapture]), 0);
   unmakeMove(illegal);
 }
 
+// quiet moves of a rook and a knight: killers, then history-ranked moves,
+// then half the piece-square gain above 96 (knight b1 -28, c3 22: 121)
 TEST(OrderingScores, HashMoveKillersAndHistory) {
   setFen("4k3/8/8/8/8/8/8/RN2K3 w - - 0 1");
-  resetSearchRecords();
-  // no history: half the piece-square gain plus 96 (knight b1 -28, c3 22)
-  EXPECT_EQ(mainScore("b1c3"), (22 - -28) / 2 + 96);
+  clearKillersAndHistory();
+  EXPECT_EQ(mainScore("b1c3"), 121);
   EXPECT_EQ(mainScore("b1c3", findMove("b1c3")), 255);
 
-  Move killer = findMove("b1c3");
-  killers[ply][0] = killer;
+  killers[ply][0] = findMove("b1c3");
   killers[ply][1] = findMove("a1a5");
   history[WHITE][KNIGHT - 1][C3] = 1000000;
   EXPECT_EQ(mainScore("b1c3"), 199);
   EXPECT_EQ(mainScore("a1a5"), 198);
 
-  // history above 3 ranks quiet moves from 128 to 191
-  resetSearchRecords();
+  // counters above 3 rank their moves from 128 (the smallest counter of the
+  // plain quiet moves, here 0) to 191 (the largest)
+  struct Case {
+    const char* move;
+    int score;
+  } cases[] = {{"a1a5", 191}, {"a1a6", 133}, {"a1a7", 98}, {"b1c3", 121}};
+  clearKillersAndHistory();
   history[WHITE][ROOK - 1][A5] = 110;
   history[WHITE][ROOK - 1][A6] = 10;
-  history[WHITE][ROOK - 1][A7] = 3;
-  EXPECT_EQ(mainScore("a1a5"), 110 * 64 / 111 + 128);
-  EXPECT_EQ(mainScore("a1a6"), 10 * 64 / 111 + 128);
-  EXPECT_EQ(mainScore("a1a7"), (4 - -1) / 2 + 96);
-  resetSearchRecords();
+  history[WHITE][ROOK - 1][A7] = 3;  // too few: keeps its piece-square score
+  for (const Case& c : cases) EXPECT_EQ(mainScore(c.move), c.score) << c.move;
+  clearKillersAndHistory();
+}
+
+TEST(OrderingScores, QuietCutoffsFeedKillersAndHistory) {
+  setFen("4k3/8/8/8/8/8/8/RN2K3 w - - 0 1");
+  clearKillersAndHistory();
+  rememberQuietCutoff(findMove("b1c3"), 5);
+  rememberQuietCutoff(findMove("b1c3"), 1);
+  rememberQuietCutoff(findMove("a1a5"), 2);
+  EXPECT_TRUE(sameMove(killers[ply][0], findMove("a1a5")));
+  EXPECT_TRUE(sameMove(killers[ply][1], findMove("b1c3")));
+  EXPECT_EQ(history[WHITE][KNIGHT - 1][C3], 28u);  // 5 * 5 + 1, then 1 * 1 + 1
+  EXPECT_EQ(history[WHITE][ROOK - 1][A5], 5u);
+  EXPECT_EQ(mainScore("a1a5"), 199);
+  EXPECT_EQ(mainScore("b1c3"), 198);
+  clearKillersAndHistory();
+  EXPECT_TRUE(isNoMove(killers[ply][0]));
+  EXPECT_EQ(history[WHITE][KNIGHT - 1][C3], 0u);
 }
 
 // Counters are never capped: a count at the 32-bit limit beside a zero made
 // the ranking divide by zero.
 TEST(OrderingScores, HistoryAtTheLimitDoesNotDivideByZero) {
   setFen("4k3/8/8/8/8/8/8/RN2K3 w - - 0 1");
-  resetSearchRecords();
+  clearKillersAndHistory();
   history[WHITE][ROOK - 1][A5] = 0xFFFFFFFFu;
   int score = mainScore("a1a5");
   EXPECT_GE(score, 0);
-  EXPECT_EQ(mainScore("b1c3"), (22 - -28) / 2 + 96);  // counts of 0 keep the piece-square score
-  resetSearchRecords();
+  EXPECT_EQ(mainScore("b1c3"), 121);  // counts of 0 keep the piece-square score
+  clearKillersAndHistory();
 }
 
 TEST(OrderingScores, SortIsStableAndDescending) {
