@@ -326,3 +326,22 @@ void unmakeNullMove() {
   hashKey = ~hashKey;
   ply--;
 }
+
+NullMoveUndo makeSearchNullMove() {
+  const PlyRecord& record = currentRecord();
+  const NullMoveUndo undo{reversibleCount, record.epFile, record.to};
+  reversibleCount = 0;
+  makeNullMove();
+  // the complemented key still holds the en-passant square the null move removed
+  if (undo.epFile != 0) refreshHashKey();
+  return undo;
+}
+
+void unmakeSearchNullMove(const NullMoveUndo& undo) {
+  unmakeNullMove();
+  reversibleCount = undo.reversible;
+  PlyRecord& record = currentRecord();
+  record.to = undo.to;
+  record.epFile = undo.epFile;
+  if (undo.epFile != 0) refreshHashKey();
+}

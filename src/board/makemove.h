@@ -3,9 +3,22 @@
 // unmake restores it exactly.
 #pragma once
 
+#include <cstdint>
+
 #include "types.h"
 
 void makeMove(Move move);
 void unmakeMove(Move move);
 void makeNullMove();
 void unmakeNullMove();
+
+// The null move as the search plays it: the reversible count starts again
+// and the key drops the en-passant square the move removes; the undo puts
+// back exactly what it changed.
+struct NullMoveUndo {
+  uint16_t reversible;
+  uint8_t epFile;
+  uint8_t to;
+};
+NullMoveUndo makeSearchNullMove();
+void unmakeSearchNullMove(const NullMoveUndo& undo);

@@ -183,11 +183,12 @@ void updateScoresForMove(Move move) {
 
 int gamePhase() { return materialWeight[0] + materialWeight[1] - pieceCount[0] - pieceCount[1] + 2; }
 
-int fastEval(int side) {
-  int opening = scoreOpening, endgame = scoreEndgame;
+int blendByPhase(int opening, int endgame, int side) {
   int s = (endgame * PHASE_SCALE + (opening - endgame) * gamePhase()) / PHASE_SCALE;
   return side == WHITE ? s : -s;
 }
+
+int fastEval(int side) { return blendByPhase(scoreOpening, scoreEndgame, side); }
 
 void saveScores() {
   PlyRecord& rec = currentRecord();

@@ -19,6 +19,9 @@ inline int pstIndex(int sq, int side) { return pstRow(sq, side) * 8 + (sq & 7); 
 void recomputeScores();
 void updateScoresForMove(Move move);
 int gamePhase();
+// opening and endgame sums (White minus Black) blended by the game phase,
+// from the point of view of side
+int blendByPhase(int opening, int endgame, int side);
 int fastEval(int side);
 // copy the running sums into the current ply record
 void saveScores();

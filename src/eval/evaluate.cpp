@@ -361,13 +361,8 @@ TermScore evaluatedSums() {
 int evaluate() {
   saveScores();
   const TermScore sums = evaluatedSums();
-  // fastEval blends the running sums, so they carry the terms for a moment
-  scoreOpening = int16_t(sums.opening);
-  scoreEndgame = int16_t(sums.endgame);
-  const int v = fastEval(wtm);
-  const PlyRecord& record = currentRecord();
-  scoreOpening = record.savedOpening;
-  scoreEndgame = record.savedEndgame;
+  // the sums are blended as the running ones are: each kept in 16 bits
+  const int v = blendByPhase(int16_t(sums.opening), int16_t(sums.endgame), wtm);
   return -TEMPO - v;
 }
 

@@ -37,6 +37,8 @@ void storeWeight(size_t index, float value) {
 
 }  // namespace
 
+void initTuningWeights() { tuningWeights.push_back(DEFAULT_TUNING_WEIGHT); }
+
 bool setTuningValue(const std::string& name, const std::string& value) {
   if (const TuningName* entry = findTuningName(name)) {
     storeWeight(entry->index, toSingle(std::atof(value.c_str())));

@@ -12,4 +12,6 @@ extern std::vector<float> tuningWeights;
 
 // stores the value (read leniently) under a known name and returns true; an
 // unknown name empties the list and returns false
+// start-up's part: the list gets its one start-up value
+void initTuningWeights();
 bool setTuningValue(const std::string& name, const std::string& value);

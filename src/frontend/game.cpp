@@ -29,7 +29,7 @@ void startUp() {
   initAttackTables();
   initZobrist();
   initEval();
-  tuningWeights.push_back(DEFAULT_TUNING_WEIGHT);
+  initTuningWeights();
   resetEngine();
   setTimeDefaults();
 }

@@ -164,24 +164,13 @@ bool tryNullMove(int depth, int beta, bool inCheck) {
   if (materialWeight[wtm] - pieceCount[wtm] < NULL_MOVE_MIN_PIECE_MATERIAL) return false;
   ++nullMoveProbes;
 
-  PlyRecord& record = currentRecord();
-  const uint16_t savedReversible = reversibleCount;
-  const uint8_t savedEpFile = record.epFile;
-  const uint8_t savedTo = record.to;
-  reversibleCount = 0;
-  makeNullMove();
-  // the complemented key still holds the en-passant square the null move removed
-  if (savedEpFile != 0) hashKey = computeHashKey();
+  const NullMoveUndo undo = makeSearchNullMove();
   checkPositionIfAsked();
 
   const int r = depth >= NULL_MOVE_DEEP_DEPTH ? NULL_MOVE_DEEP_REDUCTION : NULL_MOVE_REDUCTION;
   const int score = -alphaBeta(depth - r - 1, -beta, -beta + 1, true, 0);
 
-  unmakeNullMove();
-  reversibleCount = savedReversible;
-  record.to = savedTo;
-  record.epFile = savedEpFile;
-  if (savedEpFile != 0) hashKey = computeHashKey();
+  unmakeSearchNullMove(undo);
   checkPositionIfAsked();
 
   if (stopSearch || score < beta) return false;
