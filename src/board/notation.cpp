@@ -87,22 +87,48 @@ static std::string shortText(Move move) {
   return text + squareText(to);
 }
 
-std::string pvText(int index) {
+// Walks the variation of ply index on the board, handing each move to visit
+// before it is made, and stops before the first move that would leave the
+// mover's king attacked: the quiescence search plays captures without that
+// test, so a stored line may hold one. Everything is taken back; returns the
+// number of moves walked.
+template <class Visit>
+static int walkLegalPv(int index, Visit visit) {
   const PvLine& line = pv[index];
   // the walk must stay inside the ply stack, whatever the stored length
   int length = std::min<int>(line.length, MAX_PLY - 1 - ply);
   int16_t opening = scoreOpening, endgame = scoreEndgame;
-  std::string text;
-  for (int i = 0; i < length; i++) {
-    text += uciMode.load() ? moveText(line.moves[i], wtm) : shortText(line.moves[i]);
-    text += ' ';
-    makeMove(line.moves[i]);
+  int made = 0;
+  for (; made < length; made++) {
+    const Move move = line.moves[made];
+    const bool inCheck = sideToMoveInCheck();
+    makeMove(move);
+    const bool legal = isLegal(move, inCheck);
+    unmakeMove(move);
+    if (!legal) break;
+    visit(move);  // on the position the move is played from
+    makeMove(move);
   }
-  for (int i = length - 1; i >= 0; i--) unmakeMove(line.moves[i]);
+  for (int i = made - 1; i >= 0; i--) unmakeMove(line.moves[i]);
   scoreOpening = opening;
   scoreEndgame = endgame;
+  return made;
+}
+
+int legalPvLength(int index) {
+  return walkLegalPv(index, [](Move) {});
+}
+
+std::string pvText(int index, bool coordinates) {
+  std::string text;
+  walkLegalPv(index, [&](Move move) {
+    text += coordinates ? moveText(move, wtm) : shortText(move);
+    text += ' ';
+  });
   return text;
 }
+
+std::string pvText(int index) { return pvText(index, uciMode.load()); }
 
 // ---- playing a move on the game board ---------------------------------------
 

@@ -2,13 +2,12 @@
 // generator, make/unmake and legality test that the search uses.
 #include "board/perft.h"
 
-#include <cstdlib>
-
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "eval/psqt.h"
+#include "frontend/console.h"
 #include "frontend/flags.h"
 #include "search/records.h"
 #include "textout.h"
@@ -47,7 +46,7 @@ uint64_t perftCount(int depth) {
 
 void perftCommand(const std::string& rest) {
   if (engineBusy.load()) return;
-  int depth = std::atoi(rest.c_str());
+  const int depth = readInt32(rest);  // lenient, and clamped rather than wrapped
   if (depth > DEEPEST_PERFT - ply) {
     writeLine("error: perft depth " + std::to_string(depth) + " is above " +
               std::to_string(DEEPEST_PERFT - ply));

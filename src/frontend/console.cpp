@@ -3,6 +3,7 @@
 #include "frontend/console.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -19,6 +20,7 @@
 #include "hash/transtable.h"
 #include "hash/zobrist.h"
 #include "search/rootsearch.h"
+#include "search/searchparams.h"
 #include "textout.h"
 #include "timectl/timecontrol.h"
 
@@ -190,10 +192,18 @@ void handleLine(const std::string& line) {
 }
 
 namespace {
+// a search that only a stop would end: analysis, pondering, or no finite
+// time, node or depth limit (a UCI go without limits after go nodes)
+bool searchRunsUntilTold() {
+  if (analyzeMode || pondering) return true;
+  // only the main thread writes these settings (the search writes timeLeft)
+  return std::isinf(baseTime) && nodeLimit <= 0 && depthLimit >= MAX_ITERATION_DEPTH;
+}
+
 // at the end of input a search with a limit may finish and report; one
-// that would run until told (analysis, pondering) is stopped and reports
+// that would run until told is stopped and reports
 void finishAtEndOfInput() {
-  if (engineBusy && (analyzeMode || pondering)) stopSearch = true;
+  if (engineBusy && searchRunsUntilTold()) stopSearch = true;
   if (searchThread.joinable()) searchThread.join();
 }
 }  // namespace

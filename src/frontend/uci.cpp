@@ -47,11 +47,13 @@ void setClock(double milliseconds) {
   nodeLimit = 0;
   depthLimit = NO_DEPTH_LIMIT;
   timeReceived = true;
+  baseIsPeriod = true;
   baseTime = timeLeft = milliseconds * MICROS_PER_MILLISECOND;
 }
 
 void setMoveTime(double milliseconds) {
   baseTime = 0.0;
+  baseIsPeriod = false;
   movesPerSession = 1;
   nodeLimit = 0;
   depthLimit = NO_DEPTH_LIMIT;

@@ -3,6 +3,7 @@
 // them during a search are refused or stop the search first.
 #include "frontend/xboard.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/fen.h"
@@ -145,10 +146,11 @@ void levelCommand(const std::string& rest) {
     badArgument("level", rest);
     return;
   }
-  movesPerSession = readInt32(moves);
+  movesPerSession = std::max(0, readInt32(moves));  // no period has fewer than no moves
   nodeLimit = 0;
   depthLimit = NO_DEPTH_LIMIT;
   baseTime = levelMinutes(base) * MICROS_PER_MINUTE;
+  baseIsPeriod = true;
   timeLeft = baseTime;
   incrementTime = readReal(increment) * MICROS_PER_SECOND;
 }
@@ -161,6 +163,7 @@ void forceCommand(const std::string&) {
 void snCommand(const std::string& rest) {
   if (engineBusy) return;
   baseTime = 0.0;
+  baseIsPeriod = false;
   movesPerSession = 0;
   incrementTime = 0.0;
   depthLimit = NO_DEPTH_LIMIT;
@@ -170,6 +173,7 @@ void snCommand(const std::string& rest) {
 void stCommand(const std::string& rest) {
   if (engineBusy) return;
   baseTime = 0.0;
+  baseIsPeriod = false;
   movesPerSession = 1;
   nodeLimit = 0;
   depthLimit = NO_DEPTH_LIMIT;

@@ -54,8 +54,8 @@ std::string percentRow(const uint64_t* counts, uint64_t& total) {
 }
 
 // With no legal move there is nothing to play: tell the interface why.
-std::string noMoveLine() {
-  if (uciMode) return "bestmove 0000";
+std::string noMoveLine(bool uci) {
+  if (uci) return "bestmove 0000";
   if (!sideToMoveInCheck()) return "1/2-1/2 {Stalemate}";
   return wtm == WHITE ? "0-1 {Black mates}" : "1-0 {White mates}";
 }
@@ -70,13 +70,14 @@ void finishWith(const std::vector<std::string>& lines) {
 std::string pvLineText(int score, double elapsedMicros) {
   const int64_t ms = int64_t(elapsedMicros / 1000.0);
   std::ostringstream out;
-  if (uciMode) {
+  const bool uci = uciMode;  // once: the whole line is written in one format
+  if (uci) {
     out << "info depth " << iterationDepth << scoreForUci(score) << " time " << ms << " nodes " << nodes
-        << " pv " << pvText(0);
+        << " pv " << pvText(0, true);
     return out.str();
   }
   out << std::left << std::setw(DEPTH_WIDTH) << iterationDepth << std::setw(SCORE_WIDTH) << score
-      << std::setw(TIME_WIDTH) << ms / 10 << std::setw(NODES_WIDTH) << nodes << " " << pvText(0);
+      << std::setw(TIME_WIDTH) << ms / 10 << std::setw(NODES_WIDTH) << nodes << " " << pvText(0, false);
   return out.str();
 }
 
@@ -145,14 +146,16 @@ void reportSearchResult() {
     return;
   }
   std::vector<std::string> lines;
+  const bool uci = uciMode, console = !uci && !xboardMode;  // one mode for the whole report
   if (rootMoveCount == 0) {
-    lines.push_back(noMoveLine());
+    lines.push_back(noMoveLine(uci));
   } else {
     const Move best = pv[0].moves[0];
     const std::string text = moveText(best, wtm);
-    if (uciMode) {
+    if (uci) {
       std::string line = "bestmove " + text;
-      if (!analyzeMode && pv[0].length > 1) line += " ponder " + moveText(pv[0].moves[1], wtm ^ 1);
+      // the reply is named only when it is legal after the best move
+      if (!analyzeMode && legalPvLength(0) > 1) line += " ponder " + moveText(pv[0].moves[1], wtm ^ 1);
       finishWith({line});
       return;
     }
@@ -162,7 +165,7 @@ void reportSearchResult() {
     }
     lines.push_back("move " + text);
   }
-  if (!uciMode && !xboardMode)
+  if (console)
     for (const std::string& line : statisticsLines()) lines.push_back(line);
   finishWith(lines);
 }

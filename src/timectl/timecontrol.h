@@ -11,6 +11,9 @@ extern double baseTime;
 extern double incrementTime;
 extern double timeLeft;
 extern bool timeReceived;
+// the base time is a clock's period (level, a UCI clock): a base of 0 with
+// an increment is then an increment-only game, not a fixed time per move
+extern bool baseIsPeriod;
 
 extern int32_t movesToGo;
 extern double timeToThink;
