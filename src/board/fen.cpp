@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/gamerecord.h"
 #include "board/position.h"
 #include "eval/psqt.h"
 #include "hash/zobrist.h"
@@ -236,6 +237,7 @@ bool setPosition(const std::string& fen) {
   timeSpent = 0;
   timeLeft = baseTime;
   hashKey = computeHashKey();
+  startRecordFromFen(fen);
   return true;
 }
 

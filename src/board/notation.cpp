@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/attacks.h"
+#include "board/gamerecord.h"
 #include "board/makemove.h"
 #include "board/position.h"
 #include "eval/psqt.h"
@@ -167,6 +168,7 @@ bool playMove(const std::string& text) {
   for (uint32_t i = 0; i < rootMoveCount; i++) {
     if (moveText(rootMoves[i], wtm) != text) continue;
     playGameMove(rootMoves[i]);
+    recordGameMove(text);
     return true;
   }
   return false;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "board/gamerecord.h"
 #include "board/notation.h"
 #include "board/perft.h"
 #include "board/position.h"
@@ -102,8 +103,8 @@ const CommandTable commandTable = {{
     {"memory", memoryCommand},
     {"analyze", analyzeCommand},
     {"exit", exitCommand},
-    {"undo", ignoredCommand},
-    {"remove", ignoredCommand},
+    {"undo", undoCommand},
+    {"remove", removeCommand},
     {"computer", ignoredCommand},
     {"random", ignoredCommand},
     {"post", ignoredCommand},
@@ -162,6 +163,7 @@ bool isMoveText(const std::string& line) {
 void resetEngine() {
   initEval();
   hashKey = computeHashKey();
+  startRecordFromInitial();
   stopSearch = false;
   totalNodes = 0;
   timeExact = false;
@@ -180,7 +182,15 @@ void startUp() {
 
 void handleLine(const std::string& line) {
   if (dispatchCommand(line)) return;
-  if (engineBusy || !isMoveText(line)) {
+  if (!isMoveText(line)) {
+    writeLine("Unknown command: " + line);
+    return;
+  }
+  if (analysisFollowsBoard()) {
+    if (!changeBoardInAnalysis([&] { return playMove(line); })) writeLine("Illegal move");
+    return;
+  }
+  if (engineBusy) {
     writeLine("Unknown command: " + line);
     return;
   }

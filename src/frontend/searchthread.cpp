@@ -67,3 +67,16 @@ void joinFinishedSearch() {
   if (!searchThread.joinable()) return;
   if (searchFinished || !engineBusy) searchThread.join();
 }
+
+bool analysisFollowsBoard() { return analyzeMode && !uciMode && !forceMode; }
+
+bool changeBoardInAnalysis(const std::function<bool()>& change) {
+  const bool wasRunning = engineBusy;
+  if (wasRunning) {
+    discardResult = true;
+    stopAndJoin();
+  }
+  const bool changed = change();
+  if (changed || wasRunning) startAnalysis();
+  return changed;
+}

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "board/fen.h"
+#include "board/gamerecord.h"
 #include "frontend/console.h"
 #include "frontend/flags.h"
 #include "frontend/searchthread.h"
@@ -111,9 +112,16 @@ void newCommand(const std::string&) {
   pondering = false;
   if (!xboardMode && !uciMode) printTotals();
   resetEngine();
+  // an XBoard analysis goes on with the new game
+  if (analyzeMode && xboardMode && !uciMode) startAnalysis();
 }
 
 void setboardCommand(const std::string& rest) {
+  if (analysisFollowsBoard()) {
+    if (!changeBoardInAnalysis([&] { return setPosition(stripLeadingBlanks(rest)); }))
+      writeLine("Illegal position");
+    return;
+  }
   if (engineBusy) return;
   if (!setPosition(stripLeadingBlanks(rest))) {
     writeLine("Illegal position");
@@ -246,3 +254,20 @@ void exitCommand(const std::string&) {
 }
 
 void ignoredCommand(const std::string&) {}
+
+namespace {
+// a running search is stopped first and its move dropped, as force drops
+// it; in analysis the new analysis starts on the board taken back
+void takeBack(int moves) {
+  if (analysisFollowsBoard()) {
+    changeBoardInAnalysis([moves] { return takeBackMoves(moves); });
+    return;
+  }
+  stopAndDiscard();
+  takeBackMoves(moves);
+}
+}  // namespace
+
+void undoCommand(const std::string&) { takeBack(1); }
+
+void removeCommand(const std::string&) { takeBack(2); }

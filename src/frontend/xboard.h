@@ -22,6 +22,9 @@ void xboardCommand(const std::string& rest);
 void memoryCommand(const std::string& rest);
 void exitCommand(const std::string& rest);
 void ignoredCommand(const std::string& rest);
+// take back the last move of the game board (undo) or the last two (remove)
+void undoCommand(const std::string& rest);
+void removeCommand(const std::string& rest);
 // one line for the user in the form the current protocol allows: "telluser"
 // under XBoard, "info string" under UCI, the bare text in console mode
 void tellUser(const std::string& text);
