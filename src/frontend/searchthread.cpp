@@ -75,6 +75,7 @@ bool changeBoardInAnalysis(const std::function<bool()>& change) {
   if (wasRunning) {
     discardResult = true;
     stopAndJoin();
+    timeSpent = 0.0;  // analysing is no time of the game: the next plan charges none of it
   }
   const bool changed = change();
   if (changed || wasRunning) startAnalysis();
