@@ -82,18 +82,42 @@ static std::string shortText(Move move) {
   return text + squareText(to);
 }
 
-std::string pvText(const Move* moves, int length, bool coordinates) {
+// Walks the line on the board, handing each move to visit before it is
+// made, and stops before the first move that would leave the mover's king
+// attacked: the quiescence search plays captures without that test, so a
+// stored line may hold one. Everything is taken back; returns the number of
+// moves walked.
+template <class Visit>
+static int walkLegalLine(const Move* moves, int length, Visit visit) {
   // the walk must stay inside the ply stack, whatever the stored length
   length = std::min(length, MAX_PLY - 1 - ply);
   int16_t opening = scoreOpening, endgame = scoreEndgame;
-  std::string text;
-  for (int i = 0; i < length; i++) {
-    text += coordinates ? moveText(moves[i], wtm) : shortText(moves[i]);
-    text += ' ';
-    makeMove(moves[i]);
+  int made = 0;
+  for (; made < length; made++) {
+    const Move move = moves[made];
+    const bool inCheck = sideToMoveInCheck();
+    makeMove(move);
+    const bool legal = isLegal(move, inCheck);
+    unmakeMove(move);
+    if (!legal) break;
+    visit(move);  // on the position the move is played from
+    makeMove(move);
   }
-  for (int i = length - 1; i >= 0; i--) unmakeMove(moves[i]);
+  for (int i = made - 1; i >= 0; i--) unmakeMove(moves[i]);
   scoreOpening = opening;
   scoreEndgame = endgame;
+  return made;
+}
+
+int legalLineLength(const Move* moves, int length) {
+  return walkLegalLine(moves, length, [](Move) {});
+}
+
+std::string pvText(const Move* moves, int length, bool coordinates) {
+  std::string text;
+  walkLegalLine(moves, length, [&](Move move) {
+    text += coordinates ? moveText(move, wtm) : shortText(move);
+    text += ' ';
+  });
   return text;
 }

@@ -16,6 +16,9 @@ void moveToText(Move move, int side, char out[6]);
 std::string moveText(Move move, int side);
 // what short algebraic notation needs to tell the mover from its twins
 std::string disambiguation(Move move);
-// a line of moves from the current position, each followed by a space: in
-// coordinates, or in the short algebraic form
+// a line of moves from the current position, each followed by a space, up
+// to its first move that is not legal where it is played: in coordinates,
+// or in the short algebraic form
 std::string pvText(const Move* moves, int length, bool coordinates);
+// how many leading moves of the line are legal where they are played
+int legalLineLength(const Move* moves, int length);

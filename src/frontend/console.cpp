@@ -1,5 +1,7 @@
 #include "frontend/console.h"
 
+#include <cmath>
+
 #include "flags.h"
 #include "frontend/diagnostics.h"
 #include "frontend/game.h"
@@ -7,7 +9,9 @@
 #include "frontend/uci.h"
 #include "frontend/words.h"
 #include "frontend/xboard.h"
+#include "search/searchparams.h"
 #include "textout.h"
+#include "timectl/timecontrol.h"
 
 namespace {
 // a line of the reader holds at most this many characters; longer input
@@ -51,8 +55,8 @@ const CommandTable commandTable = {{
     {"memory", memoryCommand},
     {"analyze", analyzeCommand},
     {"exit", exitCommand},
-    {"undo", ignoredCommand},
-    {"remove", ignoredCommand},
+    {"undo", undoCommand},
+    {"remove", removeCommand},
     {"computer", ignoredCommand},
     {"random", ignoredCommand},
     {"post", ignoredCommand},
@@ -92,7 +96,15 @@ bool isMoveText(const std::string& line) {
 
 void handleLine(const std::string& line) {
   if (dispatchCommand(line)) return;
-  if (engineBusy || !isMoveText(line)) {
+  if (!isMoveText(line)) {
+    writeLine("Unknown command: " + line);
+    return;
+  }
+  if (analysisFollowsBoard()) {
+    if (!changeBoardInAnalysis([&] { return playMove(line); })) writeLine("Illegal move");
+    return;
+  }
+  if (engineBusy) {
     writeLine("Unknown command: " + line);
     return;
   }
@@ -104,10 +116,18 @@ void handleLine(const std::string& line) {
 }
 
 namespace {
+// a search that only a stop would end: analysis, pondering, or no finite
+// time, node or depth limit (a UCI go without limits after go nodes)
+bool searchRunsUntilTold() {
+  if (analyzeMode || pondering) return true;
+  // only the main thread writes these settings (the search writes timeLeft)
+  return std::isinf(baseTime) && nodeLimit <= 0 && depthLimit >= MAX_ITERATION_DEPTH;
+}
+
 // at the end of input a search with a limit may finish and report; one
-// that would run until told (analysis, pondering) is stopped and reports
+// that would run until told is stopped and reports
 void finishAtEndOfInput() {
-  if (engineBusy && (analyzeMode || pondering)) stopSearch = true;
+  if (engineBusy && searchRunsUntilTold()) stopSearch = true;
   if (searchThread.joinable()) searchThread.join();
 }
 }  // namespace

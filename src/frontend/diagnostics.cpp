@@ -1,7 +1,5 @@
 #include "frontend/diagnostics.h"
 
-#include <cstdlib>
-
 #include "board/perft.h"
 #include "board/position.h"
 #include "board/psqt.h"
@@ -17,7 +15,7 @@
 
 void perftCommand(const std::string& rest) {
   if (engineBusy) return;
-  const int depth = std::atoi(rest.c_str());
+  const int depth = readInt32(rest);  // lenient, and clamped rather than wrapped
   const int deepest = DEEPEST_PERFT - ply;
   if (depth > deepest) {
     writeLine("error: perft depth " + std::to_string(depth) + " is above " + std::to_string(deepest));

@@ -1,5 +1,9 @@
 // The game on the engine's board: start-up, the engine reset, a position set
-// up from FEN and moves typed or sent by the front end.
+// up from FEN, moves typed or sent by the front end, and the game record:
+// the position the game started from and the moves played since. Moves are
+// taken back by setting up the start again and replaying the rest, so the
+// keys, the repetition history, the fifty-move count and the move number
+// come out as they were.
 #pragma once
 
 #include <string>
@@ -15,3 +19,6 @@ void resetEngine();
 bool setupPosition(const std::string& fen);
 // plays a move given in coordinates for good; false if it is not legal here
 bool playMove(const std::string& text);
+// takes back the last count moves, or as many as there are; the clock
+// settings stay as they are. False when there was nothing to take back.
+bool takeBackMoves(int count);

@@ -60,11 +60,15 @@ void reportSearchResult(const SearchResult& result) {
     return;
   }
   std::vector<std::string> lines;
+  const bool uci = uciMode, console = !uci && !xboardMode;  // one mode for the whole report
   if (!result.hasMove) {
-    lines.push_back(noMoveLine());
+    lines.push_back(noMoveLine(uci));
   } else {
-    if (uciMode) {
-      finishWith({bestMoveLine(result.bestMove, analyzeMode ? NO_MOVE : result.ponderMove)});
+    if (uci) {
+      // the reply is named only when it is legal after the best move
+      const Move line[2] = {result.bestMove, result.ponderMove};
+      const bool ponder = !analyzeMode && !isNoMove(result.ponderMove) && legalLineLength(line, 2) == 2;
+      finishWith({bestMoveLine(result.bestMove, ponder ? result.ponderMove : NO_MOVE)});
       return;
     }
     const std::string text = moveText(result.bestMove, wtm);
@@ -74,7 +78,7 @@ void reportSearchResult(const SearchResult& result) {
     }
     lines.push_back("move " + text);
   }
-  if (!uciMode && !xboardMode) {
+  if (console) {
     SearchStatistics shown = result.statistics;
     for (const std::string& line : statisticsLines(shown)) lines.push_back(line);
     settleStatistics(shown);
@@ -116,4 +120,18 @@ void stopBeforeChange() {
 void joinFinishedSearch() {
   if (!searchThread.joinable()) return;
   if (searchFinished || !engineBusy) searchThread.join();
+}
+
+bool analysisFollowsBoard() { return analyzeMode && !uciMode && !forceMode; }
+
+bool changeBoardInAnalysis(const std::function<bool()>& change) {
+  const bool wasRunning = engineBusy;
+  if (wasRunning) {
+    discardResult = true;
+    stopAndJoin();
+    clearTimeSpent();
+  }
+  const bool changed = change();
+  if (changed || wasRunning) startAnalysis();
+  return changed;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -24,6 +25,13 @@ void stopAndJoin();
 // stops a running search before the board or the table changes under it;
 // the stopped search still reports its move
 void stopBeforeChange();
+// an XBoard or console analysis follows the front end's board: typed moves,
+// setboard, undo, remove and new change the board under a new analysis
+bool analysisFollowsBoard();
+// stops a running analysis (its line dropped), runs the change, and starts
+// a new analysis of the result, or of the old board when the change was
+// refused and an analysis had been running; returns what change returned
+bool changeBoardInAnalysis(const std::function<bool()>& change);
 // joins a thread that has finished (or is just finishing) its work
 void joinFinishedSearch();
 // the thread's body: the search, then its report, then engineBusy falls

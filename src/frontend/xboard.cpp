@@ -1,5 +1,6 @@
 #include "frontend/xboard.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/fen.h"
@@ -71,9 +72,16 @@ void newCommand(const std::string&) {
   pondering = false;
   if (!xboardMode && !uciMode) printTotals();
   resetEngine();
+  // an XBoard analysis goes on with the new game
+  if (analyzeMode && xboardMode && !uciMode) startAnalysis();
 }
 
 void setboardCommand(const std::string& rest) {
+  if (analysisFollowsBoard()) {
+    if (!changeBoardInAnalysis([&] { return setupPosition(stripLeadingBlanks(rest)); }))
+      writeLine("Illegal position");
+    return;
+  }
   if (engineBusy) return;
   if (!setupPosition(stripLeadingBlanks(rest))) {
     writeLine("Illegal position");
@@ -102,7 +110,9 @@ void levelCommand(const std::string& rest) {
     badArgument("level", rest);
     return;
   }
-  setLevel(readInt32(moves), levelMinutes(base) * MICROS_PER_MINUTE, readReal(increment) * MICROS_PER_SECOND);
+  // no period has fewer than no moves
+  setLevel(std::max(0, readInt32(moves)), levelMinutes(base) * MICROS_PER_MINUTE,
+           readReal(increment) * MICROS_PER_SECOND);
 }
 
 void forceCommand(const std::string&) {
@@ -184,3 +194,20 @@ void exitCommand(const std::string&) {
 }
 
 void ignoredCommand(const std::string&) {}
+
+namespace {
+// a running search is stopped first and its move dropped, as force drops
+// it; in analysis the new analysis starts on the board taken back
+void takeBack(int moves) {
+  if (analysisFollowsBoard()) {
+    changeBoardInAnalysis([moves] { return takeBackMoves(moves); });
+    return;
+  }
+  stopAndDiscard();
+  takeBackMoves(moves);
+}
+}  // namespace
+
+void undoCommand(const std::string&) { takeBack(1); }
+
+void removeCommand(const std::string&) { takeBack(2); }

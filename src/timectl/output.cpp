@@ -105,8 +105,8 @@ std::vector<std::string> statisticsLines(SearchStatistics& s) {
   return lines;
 }
 
-std::string noMoveLine() {
-  if (uciMode) return "bestmove 0000";
+std::string noMoveLine(bool uci) {
+  if (uci) return "bestmove 0000";
   if (!sideToMoveInCheck()) return "1/2-1/2 {Stalemate}";
   return wtm == WHITE ? "0-1 {Black mates}" : "1-0 {White mates}";
 }

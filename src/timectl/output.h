@@ -49,6 +49,6 @@ void printSearchHeader();
 std::vector<std::string> statisticsLines(SearchStatistics& stats);
 
 // with no legal move there is nothing to play: the line that says why
-std::string noMoveLine();
+std::string noMoveLine(bool uci);
 // "bestmove e2e4", with " ponder e7e5" when ponder is a move
 std::string bestMoveLine(Move best, Move ponder);

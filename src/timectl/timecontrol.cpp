@@ -15,6 +15,7 @@ double baseTime = 0.0;
 double incrementTime = 0.0;
 double timeLeft = 0.0;
 bool timeReceived = false;
+bool baseIsPeriod = false;
 
 int32_t movesToGo = 0;
 double timeToThink = 0.0;
@@ -56,10 +57,13 @@ int32_t periodMovesPlayed() {
   return played;
 }
 
+// st and movetime: a base of 0 that no clock's period gave
+bool fixedTimePerMove() { return baseTime == 0.0 && !baseIsPeriod; }
+
 // never plan past the clock: what the increment or a last-move share
 // promises may be more than is left
 double cappedByClock(double share, double clock) {
-  if (baseTime == 0.0) return share;  // fixed time per move: no clock to run out
+  if (fixedTimePerMove()) return share;  // no clock to run out
   return std::min(share, std::max(0.0, clock - TIME_RESERVE));
 }
 }  // namespace
@@ -69,6 +73,7 @@ void setTimeDefaults() {
   movesPerSession = 0;
   nodeLimit = 0;
   timeReceived = false;
+  baseIsPeriod = false;
   baseTime = DEFAULT_GAME_TIME;
   timeLeft = DEFAULT_GAME_TIME;
   incrementTime = 0.0;
@@ -82,7 +87,8 @@ void computeTimeToThink() {
 
   const int32_t played = periodMovesPlayed();
   double divisor = movesToGo;
-  if (baseTime == 0.0) {
+  const bool fixed = fixedTimePerMove();
+  if (fixed) {
     movesToGo = 1;
     divisor = 1.0;
     timeExact = true;
@@ -107,7 +113,7 @@ void computeTimeToThink() {
   timeToThink = t / divisor;
   if (movesToGo != 1 && !timeExact) {
     timeToThink = t / divisor * HALF_SHARE;
-  } else if (incrementTime != 0.0 && baseTime != 0.0) {
+  } else if (incrementTime != 0.0 && !fixed) {
     timeToThink = incrementTime;
   }
   timeToThink = cappedByClock(timeToThink, t);
@@ -160,6 +166,8 @@ void resetTimeUsage() {
   timeSpent = 0.0;
 }
 
+void clearTimeSpent() { timeSpent = 0.0; }
+
 void restartClockForPosition() {
   timeSpent = 0.0;
   timeLeft = baseTime;
@@ -172,12 +180,14 @@ void setLevel(int32_t moves, double baseMicros, double incrementMicros) {
   nodeLimit = 0;
   depthLimit = NO_DEPTH_LIMIT;
   baseTime = baseMicros;
+  baseIsPeriod = true;
   timeLeft = baseTime;
   incrementTime = incrementMicros;
 }
 
 void setNodeLimit(int32_t limit) {
   baseTime = 0.0;
+  baseIsPeriod = false;
   movesPerSession = 0;
   incrementTime = 0.0;
   depthLimit = NO_DEPTH_LIMIT;
@@ -186,6 +196,7 @@ void setNodeLimit(int32_t limit) {
 
 void setFixedMoveTime(double micros) {
   baseTime = 0.0;
+  baseIsPeriod = false;
   movesPerSession = 1;
   nodeLimit = 0;
   depthLimit = NO_DEPTH_LIMIT;
@@ -212,6 +223,7 @@ void setGoClock(double micros) {
   nodeLimit = 0;
   depthLimit = NO_DEPTH_LIMIT;
   timeReceived = true;
+  baseIsPeriod = true;
   baseTime = timeLeft = micros;
 }
 

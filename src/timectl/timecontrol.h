@@ -15,6 +15,9 @@ extern double baseTime;
 extern double incrementTime;
 extern double timeLeft;
 extern bool timeReceived;
+// the base time is a clock's period (level, a UCI clock): a base of 0 with
+// an increment is then an increment-only game, not a fixed time per move
+extern bool baseIsPeriod;
 
 extern int32_t movesToGo;
 extern double timeToThink;
@@ -46,6 +49,8 @@ void stopSearchClock();
 void leaveExactMode();
 // the engine reset: no time spent, loose mode
 void resetTimeUsage();
+// analysis is no time of the game: the next plan charges none of it
+void clearTimeSpent();
 // a position set up anew: the clock is full again
 void restartClockForPosition();
 

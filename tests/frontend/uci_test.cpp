@@ -267,3 +267,21 @@ TEST_F(Uci, UcinewgameDropsTheRunningSearch) {
   EXPECT_FALSE(engineBusy);
   EXPECT_EQ(handle({"fen"}), (std::vector<std::string>{START_FEN}));
 }
+
+// ponderhit acts only on a running ponder search: idle, or during another
+// search, a late-looking ponderhit must not switch the next search to exact
+TEST_F(Uci, PonderhitWithoutAPonderSearchDoesNothing) {
+  handle({"position startpos", "go movetime 1"});
+  ASSERT_TRUE(waitUntilIdle());
+  timeExact = false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // five shares of 1 ms have passed
+  EXPECT_TRUE(handle({"ponderhit"}).empty());
+  EXPECT_FALSE(timeExact);
+  EXPECT_FALSE(pondering);
+  handle({"go infinite"});
+  ASSERT_TRUE(engineBusy);
+  handle({"ponderhit"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(engineBusy) << "an infinite search goes on";
+  EXPECT_EQ(countPrefix(handle({"stop"}), "bestmove "), 1);
+}

@@ -123,19 +123,22 @@ TEST_F(FrontEnd, SetboardSetsOrRefuses) {
   EXPECT_EQ(handle({"set"}), (std::vector<std::string>{"Illegal position"}));
 }
 
-TEST_F(FrontEnd, AnalysisRunsUntilExitAndRefusesChanges) {
+TEST_F(FrontEnd, AnalysisRunsUntilExitAndRefusesSettings) {
   handle({"xboard", "force", "e2e4"});
   const TimeSettings before = currentSettings();
   handle({"analyze"});
   ASSERT_TRUE(engineBusy);
   EXPECT_TRUE(analyzeMode);
   // refused silently while the search runs
-  EXPECT_TRUE(handle({"level 40 5 0", "st 3", "sd 4", "sn 5000", "go", "protover 2",
-                      "setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1", "perft 3", "eval", "otim 100", "post"})
+  EXPECT_TRUE(handle({"level 40 5 0", "st 3", "sd 4", "sn 5000", "go", "protover 2", "perft 3", "eval",
+                      "otim 100", "post"})
                   .empty());
   EXPECT_EQ(handle({"time 100"}),
             (std::vector<std::string>{"telluser time command recieved while engine is busy"}));
-  EXPECT_EQ(handle({"e7e5"}), (std::vector<std::string>{"Unknown command: e7e5"}));
+  // the board follows the front end, but not into an illegal move or position
+  EXPECT_EQ(handle({"e2e4", "setboard 8/8/8 w - - 0 1"}),
+            (std::vector<std::string>{"Illegal move", "Illegal position"}));
+  EXPECT_TRUE(engineBusy);
   EXPECT_EQ(handle({"isready", "fen"}), (std::vector<std::string>{"readyok", AFTER_E4_FEN}));
   EXPECT_TRUE(engineBusy);
   const std::vector<std::string> exitLines = handle({"exit"});

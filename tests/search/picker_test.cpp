@@ -243,3 +243,23 @@ TEST_F(Picker, StoredMovesWithoutALivePieceAreRefused) {
 }
 
 }  // namespace
+
+// A stored move from another position (a table-key collision) can pass the
+// plausibility test and still be no move the generator makes here, such as
+// castling across an attacked square. It is handed out first all the same;
+// the move it displaced from the front of the list must still come.
+TEST_F(Picker, FirstMoveDisplacedByAnUngeneratedStoredMoveStillComes) {
+  ASSERT_TRUE(setPosition("4k3/8/8/8/8/8/5r2/R3K2R w KQ - 0 1"));  // f1 is attacked: no O-O
+  const Move castle = encodeMove(G1, slotOf(WHITE, E1), FLAG_CASTLE_KING);
+  Move checked = castle;
+  ASSERT_TRUE(isHashMoveValid(checked, WHITE));
+  std::vector<Move> all = generated(false);
+  for (Move m : all) ASSERT_FALSE(sameMove(m, castle)) << "the generator must not know it";
+  HashEntry entry{};
+  entry.move = castle;
+  const std::vector<Move> picked = pickAll(&entry, true, false);
+  ASSERT_FALSE(picked.empty());
+  EXPECT_TRUE(sameMove(picked[0], castle));
+  all.push_back(castle);
+  EXPECT_EQ(sortedIdentities(picked), sortedIdentities(all));
+}

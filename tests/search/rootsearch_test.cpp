@@ -254,3 +254,38 @@ TEST_F(RootSearch, AddsEachSearchToTheTotals) {
 }
 
 }  // namespace
+
+// An iteration of depth 2 or 3 prints its line at its end, but only when a
+// root move finished: one cut before its first root move has nothing to show.
+TEST_F(RootSearch, ShallowIterationCutBeforeItsFirstMovePrintsNoLine) {
+  for (int depth : {2, 3}) {
+    for (bool stopped : {false, true}) {
+      setUp(MIDDLE_GAME);
+      iterationDepth = uint32_t(depth);
+      rootMoveCount = 0;
+      stopSearch = stopped;
+      startCapture();
+      searchRoot(depth, -INFINITE_SCORE, INFINITE_SCORE);
+      const auto lines = stopCapture();
+      const std::size_t printedLines = linesStartingWith(lines, "info depth ").size();
+      if (stopped) {
+        EXPECT_EQ(printedLines, 0u) << "depth " << depth;
+      } else {
+        EXPECT_GE(printedLines, 1u) << "depth " << depth;
+      }
+      stopSearch = false;
+    }
+  }
+}
+
+// A search stopped before its first iteration still says how long it took:
+// the time of the search before it must not be charged to the clock again.
+TEST_F(RootSearch, StoppedAtOnceRefreshesTheTimeSpent) {
+  setUp(MIDDLE_GAME);
+  setUntimedSearch(20);
+  timeSpent = 1e12;
+  stopSearch = true;
+  runCapturedSearch();
+  EXPECT_GE(timeSpent, 0.0);
+  EXPECT_LT(timeSpent, 1e6);
+}

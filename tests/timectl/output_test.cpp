@@ -74,7 +74,7 @@ TEST_F(SearchOutput, ResultLines) {
   setMode(Mode::Uci);
   EXPECT_EQ(bestMoveLine(line[0], line[1]), "bestmove e2e4 ponder e7e5");
   EXPECT_EQ(bestMoveLine(line[0], NO_MOVE), "bestmove e2e4");
-  EXPECT_EQ(noMoveLine(), "bestmove 0000");
+  EXPECT_EQ(noMoveLine(true), "bestmove 0000");
   struct Case {
     const char* fen;
     const char* line;
@@ -87,7 +87,7 @@ TEST_F(SearchOutput, ResultLines) {
     setMode(mode);
     for (const Case& c : cases) {
       setUp(c.fen);
-      EXPECT_EQ(noMoveLine(), c.line) << c.fen;
+      EXPECT_EQ(noMoveLine(false), c.line) << c.fen;
     }
   }
 }

@@ -1,0 +1,81 @@
+// Numbers past the range of the setting they go into are clamped, never
+// wrapped: one table of huge and negative arguments, command by command.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "frontend_fixture.h"
+#include "hash/transtable.h"
+
+namespace {
+double depthSetting() { return depthLimit; }
+double nodeSetting() { return nodeLimit; }
+double movesSetting() { return movesPerSession; }
+double baseSetting() { return baseTime; }
+double clockSetting() { return timeLeft; }
+double bucketSetting() { return transTable.bucketCount; }
+
+const std::string REFUSED_TAIL = " MB refused: the table takes 0 to 2048 MB and stays as it was";
+}  // namespace
+
+TEST_F(FrontEnd, NumbersPastTheirRangeAreClamped) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<std::string> outputPrefixes;  // one per printed line
+    double (*setting)();
+    double value;
+  };
+  constexpr double I32_MAX = INT32_MAX, I32_MIN = INT32_MIN;
+  const double buckets = transTable.bucketCount;
+  const Case cases[] = {
+      {{"perft 99999999999"}, {"error: perft depth 2147483647 is above 99"}, depthSetting, 100},
+      {{"perft -99999999999"}, {"", "nodes = 0", "dt = ", "Mnps = ", ""}, depthSetting, 100},
+      {{"sd 99999999999"}, {}, depthSetting, I32_MAX},
+      {{"sd -99999999999"}, {}, depthSetting, I32_MIN},
+      {{"sn 99999999999"}, {}, nodeSetting, I32_MAX},
+      {{"sn -99999999999"}, {}, nodeSetting, I32_MIN},
+      {{"memory 99999999999999999999"},
+       {"hash size 9223372036854775807" + REFUSED_TAIL},
+       bucketSetting,
+       buckets},
+      {{"memory -99999999999"}, {"hash size -99999999999" + REFUSED_TAIL}, bucketSetting, buckets},
+      {{"level 99999999999 5 0"}, {}, movesSetting, I32_MAX},
+      {{"level -99999999999 5 0"}, {}, movesSetting, 0},
+      {{"level 40 99999999999 0"}, {}, baseSetting, 99999999999.0 * 60e6},
+      {{"level 40 -99999999999 0"}, {}, baseSetting, -99999999999.0 * 60e6},
+      {{"time 99999999999"}, {}, clockSetting, 99999999999.0 * 1e4},
+      {{"time -99999999999"}, {}, clockSetting, -99999999999.0 * 1e4},
+      {{"uci", "go depth 99999999999", "stop"},
+       {"id ", "id ", "option ", "uciok", "bestmove "},
+       depthSetting,
+       I32_MAX},
+      {{"uci", "go depth -99999999999", "stop"},
+       {"id ", "id ", "option ", "uciok",
+        "info string go depth needs a number of 0 or more, not '-99999999999'", "bestmove "},
+       depthSetting,
+       100},
+      {{"uci", "go nodes 99999999999", "stop"},
+       {"id ", "id ", "option ", "uciok", "bestmove "},
+       nodeSetting,
+       I32_MAX},
+      {{"uci", "go wtime 99999999999", "stop"},
+       {"id ", "id ", "option ", "uciok", "bestmove "},
+       baseSetting,
+       99999999999.0 * 1e3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    resetFrontEnd();
+    startCapture();
+    for (const std::string& line : c.lines) {
+      joinFinishedSearch();
+      handleLine(line);
+    }
+    std::vector<std::string> printed = stopCapture();
+    std::erase_if(printed, isThinkingLine);
+    ASSERT_EQ(printed.size(), c.outputPrefixes.size());
+    for (std::size_t i = 0; i < printed.size(); ++i)
+      EXPECT_TRUE(startsWith(printed[i], c.outputPrefixes[i])) << printed[i];
+    EXPECT_DOUBLE_EQ(c.setting(), c.value);
+  }
+}
