@@ -1,10 +1,14 @@
 // The engine program: start-up, then the console loop on standard input.
+// Arguments (help, version, bench) are for people and testing tools; front
+// ends start the engine without any.
 #include <iostream>
 
+#include "frontend/cmdline.h"
 #include "frontend/console.h"
 #include "frontend/game.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) return runCommandLine(argc, argv);
   startUp();
   return runConsole(std::cin);
 }

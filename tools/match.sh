@@ -1,8 +1,11 @@
 #!/bin/bash
 # Gauntlet: the engine against Debian's engines under xboard in match mode,
 # from the balanced openings in tools/openings.txt, each with both colours.
-# Prints per opponent the score, an Elo difference with its 95% margin and
-# the engine's illegal moves, losses on time, crashes and protocol errors.
+# Prints a line for each game as it ends (result, how it ended, the running
+# score), then per opponent the score, an Elo difference with its 95% margin
+# and the engine's illegal moves, losses on time, crashes and protocol errors.
+# Exits with 1 when a game had a fault of the engine's or a match did not
+# finish, with 0 otherwise.
 # Needs xboard, xvfb and polyglot, and the opponents (Debian packages
 # fairymax phalanx sjeng hoichess glaurung); stockfish for --check-openings.
 
@@ -214,8 +217,8 @@ base=$(seconds "$tc")
 if [ "$mps" = 0 ]; then perGame=$(awk -v b="$base" -v i="$inc" 'BEGIN { print int(2 * (b + 150 * i) + 15) }')
 else perGame=$(awk -v b="$base" 'BEGIN { print int(6 * b + 15) }'); fi
 
-printf '%-10s %5s %4s %4s %4s %7s %12s %8s %8s %6s %9s\n' opponent games "+" "=" "-" score "Elo" illegal forfeits crashes protocol
-report=""
+table=$(printf '%-10s %5s %4s %4s %4s %7s %12s %8s %8s %6s %9s' opponent games "+" "=" "-" score "Elo" illegal forfeits crashes protocol)
+report="" faulty=0
 for opponent in "${opponents[@]}"; do
   name=${opponent%:uci} secondUci=""
   [ "$name" != "$opponent" ] || [ "$name" = glaurung ] && secondUci=--second-uci
@@ -225,9 +228,10 @@ for opponent in "${opponents[@]}"; do
   dir=$work/$name
   rm -rf "$dir" && mkdir -p "$dir"
   openingGames $((games / 2)) >"$dir/openings.pgn"
+  echo "== $name: $games games"
   "$runner" --dir "$dir" --first "$engine" $uci --second "$second" $secondUci --games "$games" \
     --tc "$tc" --inc "$inc" --mps "$mps" $ponder --openings "$dir/openings.pgn" \
-    --deadline $((games * perGame + 120)) 2>"$dir/run.log"
+    --deadline $((games * perGame + 120)) --progress Tarvik 2>"$dir/run.log"
   finished=$?
   [ $finished = 2 ] && { cat "$dir/run.log" >&2; exit 1; }
   summary=$(summarise "$dir" "$uci")
@@ -235,12 +239,15 @@ for opponent in "${opponents[@]}"; do
   read -r rating margin <<<"$(elo "$w" "$d" "$l")"
   n=$((w + d + l))
   score=$(awk -v w="$w" -v d="$d" -v n="$n" 'BEGIN { printf "%.1f%%", n ? 100 * (w + d / 2) / n : 0 }')
-  printf '%-10s %5d %4d %4d %4d %7s %7s ±%-4s %8d %8d %6d %9d\n' "$name" "$n" "$w" "$d" "$l" "$score" \
-    "$rating" "$margin" "$illegal" "$forfeits" "$crashes" "$protocol"
+  table+=$'\n'$(printf '%-10s %5d %4d %4d %4d %7s %7s ±%-4s %8d %8d %6d %9d' "$name" "$n" "$w" "$d" "$l" \
+    "$score" "$rating" "$margin" "$illegal" "$forfeits" "$crashes" "$protocol")
   faults=$(tail -n +2 <<<"$summary")
   [ $finished != 0 ] && faults="the match did not finish: $(cat "$dir/run.log")${faults:+$'\n'}$faults"
   [ -n "$faults" ] && report+="$name:"$'\n'"$faults"$'\n'
+  # the opponent's faults in games we won are listed, but are no fault of ours
+  [ $finished != 0 ] || [ $((illegal + forfeits + crashes + protocol)) -gt 0 ] && faulty=1
 done
+printf '\n%s\n' "$table"
 [ -n "$report" ] && printf '\n%s' "$report"
 [ -n "$keepDir" ] && echo "games and logs in $work"
-exit 0
+exit $faulty

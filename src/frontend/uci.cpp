@@ -75,6 +75,15 @@ std::string optionName(std::string text, std::string& afterName) {
   afterName = text;
   return name;
 }
+// Ponder only tells the engine that the front end may send go ponder; there
+// is nothing to set, so a right value is accepted without a word
+void setPonderOption(const std::string& afterName) {
+  std::string valueWord, value, text, unused;
+  splitFirstWord(afterName, valueWord, text);
+  splitFirstWord(text, value, unused);
+  if (valueWord != "value" || (value != "true" && value != "false"))
+    tellUser("setoption name Ponder needs the value true or false");
+}
 }  // namespace
 
 void uciCommand(const std::string&) {
@@ -82,6 +91,9 @@ void uciCommand(const std::string&) {
   writeLine(std::string("id name ") + ENGINE_NAME);
   writeLine("id author Quen Talbor");
   writeLine("option name Hash type spin default 64 min 0 max 2048");
+  // announced so that front ends send go ponder at all; the engine ponders
+  // only when asked by go ponder, whatever the option says
+  writeLine("option name Ponder type check default false");
   writeLine("uciok");
 }
 
@@ -96,6 +108,10 @@ void setoptionCommand(const std::string& rest) {
   }
   std::string afterName;
   const std::string name = optionName(text, afterName);
+  if (name == "Ponder") {
+    setPonderOption(afterName);
+    return;
+  }
   if (name != "Hash" && name != "hash") {
     tellUser("unknown option '" + name + "'");
     return;

@@ -237,6 +237,16 @@ void setGoDepth(int32_t limit) {
   depthLimit = limit;
 }
 
+void setDepthOnlySearch(int32_t depth) {
+  depthLimit = depth;
+  nodeLimit = 0;
+  movesPerSession = 0;
+  baseTime = UNLIMITED_TIME;
+  incrementTime = 0.0;
+  timeLeft = baseTime;
+  timeReceived = true;
+}
+
 void setGoNodes(int32_t limit) {
   baseTime = timeLeft = UNLIMITED_TIME;
   depthLimit = NO_DEPTH_LIMIT;

@@ -67,3 +67,5 @@ void setIncrement(double micros);                                         // go 
 void setMovesPerSession(int32_t moves);                                   // go movestogo
 void setGoDepth(int32_t limit);                                           // go depth
 void setGoNodes(int32_t limit);                                           // go nodes
+// no clock at all: only the depth ends the search (the benches)
+void setDepthOnlySearch(int32_t depth);

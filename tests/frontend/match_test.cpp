@@ -66,6 +66,12 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
+int countOf(const std::string& text, const char* part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) count++;
+  return count;
+}
+
 bool isResultToken(const std::string& token) {
   return token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*";
 }
@@ -289,7 +295,9 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
           << " --games " << setup.games << " --tc " << setup.tc << " --inc " << setup.inc << " --mps "
           << setup.movesPerSession << (setup.ponder ? " --ponder" : "")
           << (openings.empty() ? "" : " --openings " + shellWord(openings)) << " --deadline " << deadline
-          << " > " << shellWord(dir_ + "/run.log") << " 2>&1";
+          << " --progress Tarvik 2> " << shellWord(dir_ + "/run.log");
+  // the script prints a line for each game as it ends, straight to our output
+  std::cout << setup.name << ": " << setup.games << " games" << std::endl;
   int status = std::system(command.str().c_str());
   std::string runLog = readFile(dir_ + "/run.log");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
@@ -329,6 +337,14 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
   for (size_t i = 0; i < faults.size() && i < 10; i++) shown += "\n  " + faults[i];
   EXPECT_TRUE(faults.empty()) << faults.size() << " fault lines from the engine, the first ones:" << shown;
 
+  if (setup.uci && setup.ponder) {
+    // the engine offers Ponder, so polyglot asks it to ponder on the opponent's time
+    EXPECT_TRUE(contains(polyglotLog, "Adapter->Engine: setoption name Ponder value true"));
+    static const std::regex goPonder(R"(Adapter->Engine: go .*\bponder\b)");
+    EXPECT_TRUE(std::regex_search(polyglotLog, goPonder)) << "polyglot never sent go ponder";
+    std::cout << setup.name << ": " << countOf(polyglotLog, "Adapter->Engine: ponderhit") << " ponder hits\n";
+  }
+
   std::string problem = exitProblem(readFile(dir_ + "/first.status"));
   EXPECT_TRUE(problem.empty()) << problem;
   EXPECT_EQ(readFile(dir_ + "/first.stderr"), "") << "the engine wrote to standard error";
@@ -346,16 +362,20 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
 std::string setupName(const ::testing::TestParamInfo<MatchSetup>& info) { return info.param.name; }
 
 // A short match on each path, from an opening that the front end enters in
-// force mode (the soak below starts from the initial position).
+// force mode (the soak below starts from the initial position); on the UCI
+// path once more with pondering, which polyglot asks of the engine through
+// go ponder and ponderhit because it offers the Ponder option.
 const char* const NAJDORF = "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6";
 INSTANTIATE_TEST_SUITE_P(Match, MatchGames,
                          ::testing::Values(MatchSetup{"xboard", false, 2, "0:05", "0.1", 0, false, NAJDORF},
-                                           MatchSetup{"polyglot", true, 2, "0:05", "0.1", 0, false, NAJDORF}),
+                                           MatchSetup{"polyglot", true, 2, "0:05", "0.1", 0, false, NAJDORF},
+                                           MatchSetup{"polyglot_ponder", true, 2, "0:05", "0.1", 0, true,
+                                                      NAJDORF}),
                          setupName);
 
 // The soak: many fast games, one second plus 10 ms a move, and 40 moves in
 // 10 seconds; the front end ponders (the engine itself never does in XBoard
-// mode, and polyglot only ponders engines that offer a Ponder option).
+// mode; through polyglot it ponders when asked by go ponder).
 INSTANTIATE_TEST_SUITE_P(
     MatchSoak, MatchGames,
     ::testing::Values(MatchSetup{"xboard_bullet", false, 12, "0:01", "0.01", 0, true, ""},

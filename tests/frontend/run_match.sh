@@ -4,7 +4,11 @@
 #
 #   run_match.sh --dir DIR --first CMD [--first-uci] --second CMD [--second-uci]
 #                [--games N] [--tc MIN[:SEC]] [--inc SEC] [--mps MOVES]
-#                [--ponder] [--openings PGN] [--deadline SEC]
+#                [--ponder] [--openings PGN] [--deadline SEC] [--progress NAME]
+#
+# With --progress, a line for each finished game goes to standard output as
+# the match goes on: its number, the players, the result, how it ended, and
+# the running score of the engine whose saved name contains NAME.
 #
 # Leaves in DIR: games.pgn (the saved games), xboard.debug (all traffic),
 # xboard.out, first/polyglot.log or second/polyglot.log for a UCI engine,
@@ -48,7 +52,7 @@ if [ "${1:-}" = "--wrap" ]; then
 fi
 
 dir="" first="" second="" firstUci=0 secondUci=0 games=2 tc="0:05" inc="0.1" mps=0
-ponder=false openings="" deadline=600
+ponder=false openings="" deadline=600 progress=""
 while [ $# -gt 0 ]; do
   case $1 in
     --dir) dir=$2; shift ;;
@@ -63,6 +67,7 @@ while [ $# -gt 0 ]; do
     --ponder) ponder=true ;;
     --openings) openings=$2; shift ;;
     --deadline) deadline=$2; shift ;;
+    --progress) progress=$2; shift ;;
     *) echo "run_match.sh: unknown option $1" >&2; exit 1 ;;
   esac
   shift
@@ -149,8 +154,46 @@ finishedGames() {
   n=$(grep -cE '^\[Result "(1-0|0-1|1/2-1/2)"\]' "$dir/games.pgn" 2>/dev/null)
   echo "${n:-0}"
 }
+# One line per game of the game file whose movetext is complete (it ends in
+# its result): "game 3/12: White - Black 1-0 {how it ended}; NAME 2.5/3".
+gameLines() {
+  awk -v name="$progress" -v total="$games" '
+    function finish(   text, ending, white, black) {
+      if (result == "") return
+      text = movetext
+      sub(/[ \t]+$/, "", text)
+      if (substr(text, length(text) - length(result) + 1) != result) { result = ""; return }
+      sub(/[ \t]*[^ \t}]*$/, "", text)
+      ending = "no reason given"
+      if (match(text, /\{[^{}]*\}$/)) ending = substr(text, RSTART + 1, RLENGTH - 2)
+      n++
+      if ((result == "1-0" && index(w, name)) || (result == "0-1" && index(b, name))) score += 1
+      else if (result == "1/2-1/2") score += 0.5
+      printf "game %d/%d: %s - %s %s {%s}; %s %g/%d\n", n, total, w, b, result, ending, name, score, n
+      result = ""
+    }
+    /^\[Event / { finish(); movetext = "" }
+    /^\[White / { w = $0; gsub(/^\[White "|"\]$/, "", w) }
+    /^\[Black / { b = $0; gsub(/^\[Black "|"\]$/, "", b) }
+    /^\[Result / { result = $0; gsub(/^\[Result "|"\]$/, "", result) }
+    !/^\[/ { movetext = movetext " " $0 }
+    END { finish() }' "$dir/games.pgn" 2>/dev/null
+}
+reported=0
+reportGames() {
+  [ -n "$progress" ] || return 0
+  local lines count
+  lines=$(gameLines)
+  count=$(grep -c '^game ' <<<"$lines")
+  if [ "$count" -gt "$reported" ]; then
+    tail -n +$((reported + 1)) <<<"$lines"
+    reported=$count
+  fi
+}
+
 start=$SECONDS
 while kill -0 "$xboardPid" 2>/dev/null; do
+  reportGames
   if [ "$(finishedGames)" -ge "$games" ]; then
     sleep 2
     break
@@ -161,6 +204,7 @@ while kill -0 "$xboardPid" 2>/dev/null; do
   fi
   sleep 0.5
 done
+reportGames
 if [ "$(finishedGames)" -lt "$games" ]; then
   echo "run_match.sh: xboard ended after $(finishedGames) of $games games" \
     "$(grep -ao 'xboard: .*' "$dir/xboard.out" | head -3)" >&2

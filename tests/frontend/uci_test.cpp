@@ -29,7 +29,8 @@ TEST_F(Uci, IdentifiesItself) {
   xboardMode = true;
   EXPECT_EQ(handle({"uci"}),
             (std::vector<std::string>{"id name Tarvik v.075", "id author Quen Talbor",
-                                      "option name Hash type spin default 64 min 0 max 2048", "uciok"}));
+                                      "option name Hash type spin default 64 min 0 max 2048",
+                                      "option name Ponder type check default false", "uciok"}));
   EXPECT_TRUE(uciMode);
   EXPECT_TRUE(xboardMode);
   EXPECT_EQ(handle({"isready"}), (std::vector<std::string>{"readyok"}));
@@ -64,6 +65,38 @@ TEST_F(Uci, HashOption) {
     }
     EXPECT_EQ(transTable.bucketCount, c.bucketsAfter);
   }
+}
+
+// The option only lets front ends send go ponder: setting it changes nothing,
+// and a search is a ponder search exactly when its go says ponder.
+TEST_F(Uci, PonderOption) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"setoption name Ponder value true", nullptr},
+      {"setoption name Ponder value false", nullptr},
+      {"setoption name Ponder value yes", "info string setoption name Ponder needs the value true or false"},
+      {"setoption name Ponder", "info string setoption name Ponder needs the value true or false"},
+      {"setoption name ponder value true", "info string unknown option 'ponder'"},
+  };
+  for (const auto& [line, message] : cases) {
+    SCOPED_TRACE(line);
+    const std::vector<std::string> lines = handle({line});
+    if (message) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0], message);
+    } else {
+      EXPECT_TRUE(lines.empty());
+    }
+    EXPECT_EQ(transTable.bucketCount, 1u << 20);  // the Hash option is not touched
+  }
+  handle({"setoption name Ponder value true", "position startpos"});
+  parseGoParameters("wtime 1000 btime 1000");
+  EXPECT_FALSE(pondering);
+  parseGoParameters("ponder wtime 1000 btime 1000");
+  EXPECT_TRUE(pondering);
+  handle({"setoption name Ponder value false"});
+  EXPECT_TRUE(pondering);  // the option does not end a ponder search either
+  parseGoParameters("wtime 1000 btime 1000");
+  EXPECT_FALSE(pondering);
 }
 
 TEST_F(Uci, PositionAndItsMoveList) {
