@@ -63,6 +63,7 @@ const CommandTable commandTable = {{
     {"nopost", ignoredCommand},
     {"otim", ignoredCommand},
     {"accepted", ignoredCommand},
+    {"rejected", ignoredCommand},  // the front end declines a feature: nothing to answer
     {".", ignoredCommand},
     {"", nothingCommand},
     {"uci", uciCommand},

@@ -85,6 +85,14 @@ TEST_F(FrontEnd, ProtocolAnnouncements) {
   EXPECT_FALSE(uciMode);
 }
 
+// the front end's answers to the feature line need no reply of ours
+TEST_F(FrontEnd, FeatureAnswersAreTakenSilently) {
+  EXPECT_TRUE(
+      handle({"xboard", "protover 2", "accepted setboard", "rejected myname", "rejected memory"}).size() ==
+      2u);
+  EXPECT_EQ(handle({"rejected"}), std::vector<std::string>{});
+}
+
 TEST_F(FrontEnd, TableSizesOutsideTheRangeAreRefused) {
   struct Case {
     bool xboard, uci;
