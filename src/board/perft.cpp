@@ -1,10 +1,12 @@
 // Perft: counts the leaves of the legal move tree with exactly the
-// generator, make/unmake and legality test that the search uses.
+// generator, make/unmake and legality test that the search uses; the last
+// ply counts the legal moves without making them.
 #include "board/perft.h"
 
 #include <cstdlib>
 
 #include "board/attacks.h"
+#include "board/legality.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -22,18 +24,19 @@ constexpr int DEFAULT_DEPTH_LIMIT = 100;
 }  // namespace
 
 void perft(int depth) {
-  bool inCheck = sideToMoveInCheck();
   saveScores();
+  if (depth == 1) {
+    nodes += uint64_t(countLegalMoves());
+    return;
+  }
+  bool inCheck = sideToMoveInCheck();
   Move list[MAX_MOVES];
   int n = generateMoves(list, GEN_UNSCORED, NO_MOVE);
   for (int i = 0; i < n; i++) {
     Move m = list[i];
     makeMove(m);
     if (isLegal(m, inCheck)) {
-      if (depth > 1)
-        perft(depth - 1);
-      else if (depth == 1)
-        nodes++;
+      if (depth > 1) perft(depth - 1);
     }
     unmakeMove(m);
   }

@@ -1,0 +1,30 @@
+// Legality of a generated move decided before it is made: the checks and
+// pins of the side to move, found once per position, and the legal-move
+// count that perft takes at its last ply without making the moves.
+#pragma once
+
+#include <cstdint>
+
+#include "types.h"
+
+// What the side to move's king faces, read off the board once per position.
+struct KingWatch {
+  int king;              // square of the side to move's king
+  int checkers;          // pieces giving check (0, 1 or 2)
+  uint64_t pinnedSlots;  // bit s: the piece in slot s shields the king from an enemy slider
+  int8_t pinStep[33];    // for a pinned slot: the step from the king toward its pinner
+  uint8_t pinReach[33];  // for a pinned slot: the pinner's distance from the king in steps
+};
+
+void watchKing(KingWatch& watch);
+
+// Whether a move of generateMoves would pass isLegal once made, decided
+// without making it. Valid only when the side to move is not in check and
+// the move is no en-passant capture: those keep make, test and unmake.
+bool isLegalUnmade(Move move, const KingWatch& watch);
+
+// The legal moves of the side to move: generateMoves filtered as isLegal
+// would filter it. Evasions and en passant are made and unmade, so the
+// caller saves the running scores into the ply record first, as before any
+// make; the position is unchanged afterwards.
+int countLegalMoves();
