@@ -60,10 +60,13 @@ void watchKing(KingWatch& watch) {
     checkers += king > 16 && board[king - 17] == WHITE_PAWN;
   }
   const PieceList& enemies = pieceList[enemy];
+  int attackers = 0;
   for (int s = kingRef[enemy].index; s != 0; s = enemies.next[s]) {
     const int q = enemies.square[s];
     const int type = pieceType(board[q]);
     if (type == PAWN) break;  // no piece follows the first pawn
+    watch.attackerSquare[attackers] = uint8_t(q);
+    watch.attackerType[attackers++] = uint8_t(type);
     if (!(attackMask[DIFF_OFFSET + king - q] & (1 << type))) continue;
     if (!isSlider[type]) {
       checkers++;
@@ -82,6 +85,7 @@ void watchKing(KingWatch& watch) {
     }
   }
   watch.checkers = checkers;
+  watch.attackerCount = attackers;
 }
 
 // Not in check, an ordinary move can only expose the king by vacating a
@@ -98,7 +102,10 @@ bool isLegalUnmade(Move move, const KingWatch& watch) {
   return rayStep[line] == watch.pinStep[slot] && rayLength[line] <= watch.pinReach[slot];
 }
 
-int countLegalMoves() {
+namespace {
+
+// The list path: generateMoves itself, each move judged as isLegal would.
+int countListed() {
   KingWatch watch;
   watchKing(watch);
   Move list[MAX_MOVES];
@@ -121,4 +128,140 @@ int countLegalMoves() {
     }
   }
   return count;
+}
+
+// generateMoves stops walking pieces only once its list nears MAX_MOVES;
+// a position with fewer pseudo-legal moves than this is never cut short.
+constexpr int UNCUT_MOVES = MAX_MOVES / 2;
+
+constexpr int PAWN_STEP = 16;
+
+// a pinned piece's target stays on the line from the king up to the pinner
+inline bool staysOnPin(int to, int step, int reach, int king) {
+  const int line = DIFF_OFFSET + to - king;
+  return rayStep[line] == step && rayLength[line] <= reach;
+}
+
+// isAttacked(sq, enemy of Side) over the attackers watchKing collected: the
+// same pieces in the same order, without walking the list's links again
+template <int Side>
+inline bool attackedBy(const KingWatch& watch, int sq) {
+  if (Side == WHITE) {
+    if (board[sq + 15] == BLACK_PAWN || board[sq + 17] == BLACK_PAWN) return true;
+  } else {
+    if (sq > 14 && board[sq - 15] == WHITE_PAWN) return true;
+    if (sq > 16 && board[sq - 17] == WHITE_PAWN) return true;
+  }
+  for (int i = 0; i < watch.attackerCount; i++) {
+    const int q = watch.attackerSquare[i], type = watch.attackerType[i];
+    if (!(attackMask[DIFF_OFFSET + sq - q] & (1 << type))) continue;
+    if (!isSlider[type] || isPathClear(sq, q)) return true;
+  }
+  return false;
+}
+
+// The same moves as generateMoves, counted instead of written, for a side
+// that is not in check: pseudo gets every move generateMoves would write,
+// the result only the legal ones.
+template <int Side>
+int countUnchecked(const KingWatch& watch, int& pseudo) {
+  constexpr int enemy = Side ^ 1;
+  constexpr int forward = Side == WHITE ? PAWN_STEP : -PAWN_STEP;
+  constexpr int startRank = Side == WHITE ? 1 : 6, lastButOne = Side == WHITE ? 6 : 1;
+  const int king = watch.king;
+  int legal = 0, moves = 0;
+
+  // castling, as genCastling: the king's own square is known to be safe
+  const int rights = currentRecord().castle & (Side == WHITE ? (CASTLE_WK | CASTLE_WQ) : (CASTLE_BK | CASTLE_BQ));
+  if (rights != 0) {
+    const int base = Side == WHITE ? A1 : A8;
+    const int kingSideRight = Side == WHITE ? CASTLE_WK : CASTLE_BK;
+    if ((rights & kingSideRight) && board[base + 5] == EMPTY && board[base + 6] == EMPTY &&
+        !attackedBy<Side>(watch, base + 5) && !attackedBy<Side>(watch, base + 6))
+      moves++;
+    if ((rights & ~kingSideRight) && board[base + 3] == EMPTY && board[base + 2] == EMPTY &&
+        board[base + 1] == EMPTY && !attackedBy<Side>(watch, base + 3) && !attackedBy<Side>(watch, base + 2))
+      moves++;
+    legal = moves;
+  }
+
+  const PieceList& pieces = pieceList[Side];
+  for (int s = pieces.tail(); s != 0; s = pieces.prev[s]) {
+    const int q = pieces.square[s];
+    const int type = pieceType(board[q]);
+    const bool pinned = (watch.pinnedSlots >> s) & 1;
+    const int pinStep = pinned ? watch.pinStep[s] : 0, pinReach = pinned ? watch.pinReach[s] : 0;
+    if (type == PAWN) {
+      // targets of one pass: the two captures, the push, the double push
+      int targets[4], n = 0;
+      const int left = q + forward + 1, right = q + forward - 1, push = q + forward;
+      if (onBoard(left) && board[left] != EMPTY && pieceColour(board[left]) == enemy) targets[n++] = left;
+      if (onBoard(right) && board[right] != EMPTY && pieceColour(board[right]) == enemy) targets[n++] = right;
+      const int rank = rankOf(q);
+      if (onBoard(push) && board[push] == EMPTY) {
+        targets[n++] = push;
+        if (rank == startRank && board[push + forward] == EMPTY) targets[n++] = push + forward;
+      }
+      int kept = n;
+      if (pinned) {
+        kept = 0;
+        for (int i = 0; i < n; i++) kept += staysOnPin(targets[i], pinStep, pinReach, king);
+      }
+      const int passes = rank == lastButOne ? 4 : 1;  // a promotion is four moves
+      moves += passes * n;
+      legal += passes * kept;
+      const int ep = currentRecord().epFile;
+      if (ep != 0 && rank != lastButOne) {
+        const int offset = (ep - 1) - fileOf(q);
+        if ((offset == 1 || offset == -1) && rank == (Side == WHITE ? 4 : 3)) {
+          moves++;
+          legal += legalByMaking(encodeMove(q + offset + forward, s, FLAG_EN_PASSANT), false);
+        }
+      }
+      continue;
+    }
+    const int* dirs = pieceDirs[type];
+    const int dirs_n = dirCount[type];
+    if (type == KING) {
+      for (int d = 0; d < dirs_n; d++) {
+        const int t = q + dirs[d];
+        if (!onBoard(t) || (board[t] != EMPTY && pieceColour(board[t]) == Side)) continue;
+        moves++;
+        legal += !attackedBy<Side>(watch, t);
+      }
+    } else if (isSlider[type]) {
+      for (int d = 0; d < dirs_n; d++) {
+        const int step = dirs[d];
+        int t = q + step, n = 0;
+        while (onBoard(t) && board[t] == EMPTY) {
+          n++;
+          t += step;
+        }
+        if (onBoard(t) && pieceColour(board[t]) == enemy) n++;
+        moves += n;
+        if (!pinned || step == pinStep || step == -pinStep) legal += n;
+      }
+    } else {
+      int n = 0;
+      for (int d = 0; d < dirs_n; d++) {
+        const int t = q + dirs[d];
+        n += onBoard(t) && (board[t] == EMPTY || pieceColour(board[t]) == enemy);
+      }
+      moves += n;
+      if (!pinned) legal += n;  // a knight never moves along a line
+    }
+  }
+  pseudo = moves;
+  return legal;
+}
+
+}  // namespace
+
+int countLegalMoves() {
+  KingWatch watch;
+  watchKing(watch);
+  if (watch.checkers != 0) return countListed();
+  int pseudo = 0;
+  const int legal = wtm == WHITE ? countUnchecked<WHITE>(watch, pseudo) : countUnchecked<BLACK>(watch, pseudo);
+  return pseudo < UNCUT_MOVES ? legal : countListed();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "board/position.h"
 #include "types.h"
 
 // What the side to move's king faces, read off the board once per position.
@@ -14,6 +15,11 @@ struct KingWatch {
   uint64_t pinnedSlots;  // bit s: the piece in slot s shields the king from an enemy slider
   int8_t pinStep[33];    // for a pinned slot: the step from the king toward its pinner
   uint8_t pinReach[33];  // for a pinned slot: the pinner's distance from the king in steps
+  // the enemy's pieces that attack the way isAttacked walks them: the king
+  // and every piece before the first pawn of its list
+  int attackerCount;
+  uint8_t attackerSquare[PieceList::MAX_SLOTS];
+  uint8_t attackerType[PieceList::MAX_SLOTS];
 };
 
 void watchKing(KingWatch& watch);
