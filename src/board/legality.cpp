@@ -136,12 +136,6 @@ constexpr int UNCUT_MOVES = MAX_MOVES / 2;
 
 constexpr int PAWN_STEP = 16;
 
-// a pinned piece's target stays on the line from the king up to the pinner
-inline bool staysOnPin(int to, int step, int reach, int king) {
-  const int line = DIFF_OFFSET + to - king;
-  return rayStep[line] == step && rayLength[line] <= reach;
-}
-
 // isAttacked(sq, enemy of Side) over the attackers watchKing collected: the
 // same pieces in the same order, without walking the list's links again
 template <int Side>
@@ -160,19 +154,118 @@ inline bool attackedBy(const KingWatch& watch, int sq) {
   return false;
 }
 
-// The same moves as generateMoves, counted instead of written, for a side
-// that is not in check: pseudo gets every move generateMoves would write,
-// the result only the legal ones.
+// Cells read with the index folded into 0..127: every square a pawn or a
+// knight can step to from the board lands either on its own cell or on an
+// off-board cell, and the step's own onBoard test discards the latter.
+inline int cellAt(int sq) { return board[sq & 0x7F]; }
+
+// a piece of Side may go to a cell holding this code: empty or an enemy
 template <int Side>
-int countUnchecked(const KingWatch& watch, int& pseudo) {
-  constexpr int enemy = Side ^ 1;
+constexpr bool mayEnter(int code) {
+  return Side == WHITE ? (code & 1) == 0 : (code == EMPTY) | (code & 1);
+}
+
+template <int Side>
+constexpr bool holdsEnemy(int code) {
+  return Side == WHITE ? (code != EMPTY) & ((code & 1) == 0) : (code & 1) != 0;
+}
+
+// A pawn's moves as genPawnMoves writes them, en passant left out: the two
+// captures, the push and the double push, each four times on the last step.
+// The squares of those moves go to targets when it is given.
+template <int Side>
+inline int pawnMoves(int q, int* targets = nullptr) {
   constexpr int forward = Side == WHITE ? PAWN_STEP : -PAWN_STEP;
   constexpr int startRank = Side == WHITE ? 1 : 6, lastButOne = Side == WHITE ? 6 : 1;
-  const int king = watch.king;
-  int legal = 0, moves = 0;
+  const int left = q + forward + 1, right = q + forward - 1, push = q + forward;
+  const bool takesLeft = onBoard(left) && holdsEnemy<Side>(cellAt(left));
+  const bool takesRight = onBoard(right) && holdsEnemy<Side>(cellAt(right));
+  const int rank = rankOf(q);
+  // a pawn never stands on the last rank, so its push square is on the board
+  const bool pushes = board[push] == EMPTY;
+  const bool doubles = pushes && rank == startRank && board[push + forward] == EMPTY;
+  if (targets) {
+    int n = 0;
+    if (takesLeft) targets[n++] = left;
+    if (takesRight) targets[n++] = right;
+    if (pushes) targets[n++] = push;
+    if (doubles) targets[n++] = push + forward;
+  }
+  const int n = takesLeft + takesRight + pushes + doubles;
+  return rank == lastButOne ? 4 * n : n;
+}
+
+// a knight's or king's steps onto empty or enemy squares
+template <int Side>
+inline int stepMoves(int q, int type) {
+  const int* dirs = pieceDirs[type];
+  int n = 0;
+  for (int d = 0; d < 8; d++) {
+    const int t = q + dirs[d];
+    n += onBoard(t) & mayEnter<Side>(cellAt(t));
+  }
+  return n;
+}
+
+template <int Side>
+inline int rayMoves(int q, int step) {
+  int t = q + step, n = 0;
+  while (onBoard(t) && board[t] == EMPTY) {
+    n++;
+    t += step;
+  }
+  return n + (onBoard(t) && holdsEnemy<Side>(board[t]));
+}
+
+template <int Side>
+inline int slidingMoves(int q, int type) {
+  const int* dirs = pieceDirs[type];
+  int n = 0;
+  for (int d = 0; d < dirCount[type]; d++) n += rayMoves<Side>(q, dirs[d]);
+  return n;
+}
+
+// a pinned piece's target stays on the line from the king up to the pinner
+inline bool staysOnPin(int to, int step, int reach, int king) {
+  const int line = DIFF_OFFSET + to - king;
+  return rayStep[line] == step && rayLength[line] <= reach;
+}
+
+// The moves of a pinned piece that is not the king (en passant left out),
+// and in illegal those of them that leave the pin line.
+template <int Side>
+int pinnedMoves(int q, int type, int slot, const KingWatch& watch, int& illegal) {
+  const int step = watch.pinStep[slot];
+  if (type == PAWN) {
+    int targets[4];
+    const int moves = pawnMoves<Side>(q, targets);
+    const int perTarget = rankOf(q) == (Side == WHITE ? 6 : 1) ? 4 : 1;
+    for (int i = 0; i < moves / perTarget; i++)
+      illegal += perTarget * !staysOnPin(targets[i], step, watch.pinReach[slot], watch.king);
+    return moves;
+  }
+  if (type == KNIGHT) {
+    const int moves = stepMoves<Side>(q, KNIGHT);
+    illegal += moves;  // a knight never moves along a line
+    return moves;
+  }
+  // a slider keeps the moves along the line: toward its king, up to its pinner
+  const int moves = slidingMoves<Side>(q, type);
+  int onLine = 0;
+  if (attackMask[DIFF_OFFSET + step] & (1 << type)) onLine = rayMoves<Side>(q, step) + rayMoves<Side>(q, -step);
+  illegal += moves - onLine;
+  return moves;
+}
+
+// The moves generateMoves would write, counted, for a side not in check;
+// pseudo gets all of them, the result only the legal ones.
+template <int Side>
+int countUnchecked(const KingWatch& watch, int& pseudo) {
+  int moves = 0, illegal = 0;
 
   // castling, as genCastling: the king's own square is known to be safe
-  const int rights = currentRecord().castle & (Side == WHITE ? (CASTLE_WK | CASTLE_WQ) : (CASTLE_BK | CASTLE_BQ));
+  const PlyRecord& record = currentRecord();
+  const int rights = record.castle & (Side == WHITE ? (CASTLE_WK | CASTLE_WQ) : (CASTLE_BK | CASTLE_BQ));
   if (rights != 0) {
     const int base = Side == WHITE ? A1 : A8;
     const int kingSideRight = Side == WHITE ? CASTLE_WK : CASTLE_BK;
@@ -182,77 +275,42 @@ int countUnchecked(const KingWatch& watch, int& pseudo) {
     if ((rights & ~kingSideRight) && board[base + 3] == EMPTY && board[base + 2] == EMPTY &&
         board[base + 1] == EMPTY && !attackedBy<Side>(watch, base + 3) && !attackedBy<Side>(watch, base + 2))
       moves++;
-    legal = moves;
   }
 
   const PieceList& pieces = pieceList[Side];
   for (int s = pieces.tail(); s != 0; s = pieces.prev[s]) {
     const int q = pieces.square[s];
     const int type = pieceType(board[q]);
-    const bool pinned = (watch.pinnedSlots >> s) & 1;
-    const int pinStep = pinned ? watch.pinStep[s] : 0, pinReach = pinned ? watch.pinReach[s] : 0;
-    if (type == PAWN) {
-      // targets of one pass: the two captures, the push, the double push
-      int targets[4], n = 0;
-      const int left = q + forward + 1, right = q + forward - 1, push = q + forward;
-      if (onBoard(left) && board[left] != EMPTY && pieceColour(board[left]) == enemy) targets[n++] = left;
-      if (onBoard(right) && board[right] != EMPTY && pieceColour(board[right]) == enemy) targets[n++] = right;
-      const int rank = rankOf(q);
-      if (onBoard(push) && board[push] == EMPTY) {
-        targets[n++] = push;
-        if (rank == startRank && board[push + forward] == EMPTY) targets[n++] = push + forward;
-      }
-      int kept = n;
-      if (pinned) {
-        kept = 0;
-        for (int i = 0; i < n; i++) kept += staysOnPin(targets[i], pinStep, pinReach, king);
-      }
-      const int passes = rank == lastButOne ? 4 : 1;  // a promotion is four moves
-      moves += passes * n;
-      legal += passes * kept;
-      const int ep = currentRecord().epFile;
-      if (ep != 0 && rank != lastButOne) {
-        const int offset = (ep - 1) - fileOf(q);
-        if ((offset == 1 || offset == -1) && rank == (Side == WHITE ? 4 : 3)) {
-          moves++;
-          legal += legalByMaking(encodeMove(q + offset + forward, s, FLAG_EN_PASSANT), false);
-        }
-      }
-      continue;
-    }
-    const int* dirs = pieceDirs[type];
-    const int dirs_n = dirCount[type];
-    if (type == KING) {
-      for (int d = 0; d < dirs_n; d++) {
-        const int t = q + dirs[d];
-        if (!onBoard(t) || (board[t] != EMPTY && pieceColour(board[t]) == Side)) continue;
-        moves++;
-        legal += !attackedBy<Side>(watch, t);
-      }
-    } else if (isSlider[type]) {
-      for (int d = 0; d < dirs_n; d++) {
-        const int step = dirs[d];
-        int t = q + step, n = 0;
-        while (onBoard(t) && board[t] == EMPTY) {
-          n++;
-          t += step;
-        }
-        if (onBoard(t) && pieceColour(board[t]) == enemy) n++;
-        moves += n;
-        if (!pinned || step == pinStep || step == -pinStep) legal += n;
-      }
+    if ((watch.pinnedSlots >> s) & 1) {
+      moves += pinnedMoves<Side>(q, type, s, watch, illegal);
+    } else if (type == PAWN) {
+      moves += pawnMoves<Side>(q);
+    } else if (type == KNIGHT) {
+      moves += stepMoves<Side>(q, KNIGHT);
+    } else if (type != KING) {
+      moves += slidingMoves<Side>(q, type);
     } else {
-      int n = 0;
-      for (int d = 0; d < dirs_n; d++) {
-        const int t = q + dirs[d];
-        n += onBoard(t) && (board[t] == EMPTY || pieceColour(board[t]) == enemy);
+      for (int d = 0; d < 8; d++) {
+        const int t = q + pieceDirs[KING][d];
+        if (!onBoard(t) || !mayEnter<Side>(board[t])) continue;
+        moves++;
+        illegal += attackedBy<Side>(watch, t);
       }
-      moves += n;
-      if (!pinned) legal += n;  // a knight never moves along a line
+    }
+  }
+
+  // en passant, made and tested: the pawns beside the one that double-stepped
+  if (record.epFile != 0) {
+    const int victim = makeSquare(record.epFile - 1, Side == WHITE ? 4 : 3);
+    const int forward = Side == WHITE ? PAWN_STEP : -PAWN_STEP;
+    for (int beside = victim - 1; beside <= victim + 1; beside += 2) {
+      if (!onBoard(beside) || board[beside] != makePiece(PAWN, Side)) continue;
+      moves++;
+      illegal += !legalByMaking(encodeMove(victim + forward, slotOn(pieces, beside), FLAG_EN_PASSANT), false);
     }
   }
   pseudo = moves;
-  return legal;
+  return moves - illegal;
 }
 
 }  // namespace
