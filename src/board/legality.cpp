@@ -53,12 +53,15 @@ void watchKing(KingWatch& watch) {
   int checkers = 0;
   // pawn checks read the same two cells as isAttacked
   if (enemy == BLACK) {
-    checkers += board[king + 15] == BLACK_PAWN;
-    checkers += board[king + 17] == BLACK_PAWN;
+    for (int sq = king + 15; sq <= king + 17; sq += 2) {
+      if (board[sq] == BLACK_PAWN) checkers++, watch.checker = sq;
+    }
   } else {
-    checkers += king > 14 && board[king - 15] == WHITE_PAWN;
-    checkers += king > 16 && board[king - 17] == WHITE_PAWN;
+    for (int sq = king - 17; sq <= king - 15; sq += 2) {
+      if (sq >= 0 && board[sq] == WHITE_PAWN) checkers++, watch.checker = sq;
+    }
   }
+  watch.checkerSlides = false;
   const PieceList& enemies = pieceList[enemy];
   int attackers = 0;
   for (int s = kingRef[enemy].index; s != 0; s = enemies.next[s]) {
@@ -70,6 +73,7 @@ void watchKing(KingWatch& watch) {
     if (!(attackMask[DIFF_OFFSET + king - q] & (1 << type))) continue;
     if (!isSlider[type]) {
       checkers++;
+      watch.checker = q;
       continue;
     }
     const int line = DIFF_OFFSET + q - king;
@@ -77,6 +81,8 @@ void watchKing(KingWatch& watch) {
     const int shield = loneShield(king, rayStep[line], rayLength[line], between);
     if (between == 0) {
       checkers++;
+      watch.checker = q;
+      watch.checkerSlides = true;
     } else if (shield != NO_SQUARE && pieceColour(board[shield]) == side) {
       const int pinned = slotOn(pieceList[side], shield);
       watch.pinnedSlots |= uint64_t(1) << pinned;
@@ -88,44 +94,57 @@ void watchKing(KingWatch& watch) {
   watch.attackerCount = attackers;
 }
 
-// Not in check, an ordinary move can only expose the king by vacating a
-// square between the king and an enemy slider, and only the lone shield on
-// that line can do it: it stays legal on the line, up to the pinner. Castling
-// was generated with the king's three squares unattacked, and nothing it
-// moves opens a line to the king's new square. A king step needs no lifting
-// of the king: a slider whose ray ran through the king would give check.
+namespace {
+
+// a target on the line from the king, up to and including the square reach steps away
+inline bool onKingLine(int to, int king, int step, int reach) {
+  const int line = DIFF_OFFSET + to - king;
+  return rayStep[line] == step && rayLength[line] <= reach;
+}
+
+}  // namespace
+
+// A move other than the king's can expose the king only by vacating a square
+// between the king and an enemy slider, and only the lone shield on that line
+// can do it: it stays legal on the line, up to the pinner. In check it must
+// also take the checker or step between it and the king, which no pinned
+// piece can: its line meets the checker's only at the king. A king step is
+// legal when its square is not attacked with the king lifted off the board;
+// out of check no slider's ray runs through the king, so nothing is lifted.
+// Castling was generated out of check with the king's three squares
+// unattacked, and nothing it moves opens a line to the king's new square.
 bool isLegalUnmade(Move move, const KingWatch& watch) {
-  const int slot = moveSlot(move), to = moveTo(move);
-  if (slot == kingRef[wtm].index) return isCastling(move) || !isAttacked(to, wtm ^ 1);
-  if (!((watch.pinnedSlots >> slot) & 1)) return true;
-  const int line = DIFF_OFFSET + to - watch.king;
-  return rayStep[line] == watch.pinStep[slot] && rayLength[line] <= watch.pinReach[slot];
+  const int slot = moveSlot(move), to = moveTo(move), king = watch.king;
+  if (slot == kingRef[wtm].index) {
+    if (isCastling(move)) return true;
+    if (watch.checkers == 0) return !isAttacked(to, wtm ^ 1);
+    const int code = board[king];
+    board[king] = EMPTY;
+    const bool attacked = isAttacked(to, wtm ^ 1);
+    board[king] = uint8_t(code);
+    return !attacked;
+  }
+  const bool pinned = (watch.pinnedSlots >> slot) & 1;
+  if (watch.checkers == 0) return !pinned || onKingLine(to, king, watch.pinStep[slot], watch.pinReach[slot]);
+  if (watch.checkers > 1 || pinned) return false;
+  if (to == watch.checker) return true;
+  const int line = DIFF_OFFSET + watch.checker - king;
+  return watch.checkerSlides && onKingLine(to, king, rayStep[line], rayLength[line]);
 }
 
 namespace {
 
-// The list path: generateMoves itself, each move judged as isLegal would.
+// The list path: generateMoves itself, each move judged before it is made
+// but en passant, which is made and tested.
 int countListed() {
   KingWatch watch;
   watchKing(watch);
   Move list[MAX_MOVES];
   const int n = generateMoves(list, GEN_UNSCORED, NO_MOVE);
   int count = 0;
-  if (watch.checkers != 0) {
-    for (int i = 0; i < n; i++) count += legalByMaking(list[i], true);
-    return count;
-  }
-  // the moves that need a look: the king's, the pinned pieces', en passant
-  const uint64_t watched = watch.pinnedSlots | (uint64_t(1) << kingRef[wtm].index);
   for (int i = 0; i < n; i++) {
     const Move m = list[i];
-    if (!((watched >> moveSlot(m)) & 1) && !isEnPassant(m)) {
-      count++;
-    } else if (isEnPassant(m)) {
-      count += legalByMaking(m, false);
-    } else {
-      count += isLegalUnmade(m, watch);
-    }
+    count += isEnPassant(m) ? legalByMaking(m, watch.checkers != 0) : isLegalUnmade(m, watch);
   }
   return count;
 }
@@ -225,12 +244,6 @@ inline int slidingMoves(int q, int type) {
   return n;
 }
 
-// a pinned piece's target stays on the line from the king up to the pinner
-inline bool staysOnPin(int to, int step, int reach, int king) {
-  const int line = DIFF_OFFSET + to - king;
-  return rayStep[line] == step && rayLength[line] <= reach;
-}
-
 // The moves of a pinned piece that is not the king (en passant left out),
 // and in illegal those of them that leave the pin line.
 template <int Side>
@@ -241,7 +254,7 @@ int pinnedMoves(int q, int type, int slot, const KingWatch& watch, int& illegal)
     const int moves = pawnMoves<Side>(q, targets);
     const int perTarget = rankOf(q) == (Side == WHITE ? 6 : 1) ? 4 : 1;
     for (int i = 0; i < moves / perTarget; i++)
-      illegal += perTarget * !staysOnPin(targets[i], step, watch.pinReach[slot], watch.king);
+      illegal += perTarget * !onKingLine(targets[i], watch.king, step, watch.pinReach[slot]);
     return moves;
   }
   if (type == KNIGHT) {

@@ -12,6 +12,8 @@
 struct KingWatch {
   int king;              // square of the side to move's king
   int checkers;          // pieces giving check (0, 1 or 2)
+  int checker;           // with checkers: the square of one of them
+  bool checkerSlides;    // that checker is a queen, rook or bishop
   uint64_t pinnedSlots;  // bit s: the piece in slot s shields the king from an enemy slider
   int8_t pinStep[33];    // for a pinned slot: the step from the king toward its pinner
   uint8_t pinReach[33];  // for a pinned slot: the pinner's distance from the king in steps
@@ -25,12 +27,12 @@ struct KingWatch {
 void watchKing(KingWatch& watch);
 
 // Whether a move of generateMoves would pass isLegal once made, decided
-// without making it. Valid only when the side to move is not in check and
-// the move is no en-passant capture: those keep make, test and unmake.
+// without making it. Not for en-passant captures: they keep make, test and
+// unmake. A king step in check lifts the king off the board for a moment.
 bool isLegalUnmade(Move move, const KingWatch& watch);
 
 // The legal moves of the side to move: generateMoves filtered as isLegal
-// would filter it. Evasions and en passant are made and unmade, so the
+// would filter it. En-passant captures are made and unmade, so the
 // caller saves the running scores into the ply record first, as before any
 // make; the position is unchanged afterwards.
 int countLegalMoves();

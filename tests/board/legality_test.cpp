@@ -41,7 +41,7 @@ void expectSameVerdicts(const std::string& where, Seen& seen) {
     seen.illegal += !legal;
     seen.enPassant += isEnPassant(m);
     seen.castling += isCastling(m);
-    if (!inCheck && !isEnPassant(m)) {
+    if (!isEnPassant(m)) {
       EXPECT_EQ(isLegalUnmade(m, watch), legal) << text;
     }
   }
