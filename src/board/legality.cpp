@@ -178,15 +178,30 @@ inline bool attackedBy(const KingWatch& watch, int sq) {
 // off-board cell, and the step's own onBoard test discards the latter.
 inline int cellAt(int sq) { return board[sq & 0x7F]; }
 
-// a piece of Side may go to a cell holding this code: empty or an enemy
+// by side and piece code: a piece of that side may go to a cell holding the
+// code (empty or an enemy), and the code is an enemy of that side
+struct CellVerdicts {
+  bool mayEnter[2][16];
+  bool enemy[2][16];
+  constexpr CellVerdicts() : mayEnter(), enemy() {
+    for (int side = BLACK; side <= WHITE; side++) {
+      for (int code = 0; code < 16; code++) {
+        enemy[side][code] = code >= BLACK_KING && code <= WHITE_PAWN && pieceColour(code) != side;
+        mayEnter[side][code] = code == EMPTY || enemy[side][code];
+      }
+    }
+  }
+};
+constexpr CellVerdicts cellVerdicts;
+
 template <int Side>
-constexpr bool mayEnter(int code) {
-  return Side == WHITE ? (code & 1) == 0 : (code == EMPTY) | (code & 1);
+inline bool mayEnter(int code) {
+  return cellVerdicts.mayEnter[Side][code];
 }
 
 template <int Side>
-constexpr bool holdsEnemy(int code) {
-  return Side == WHITE ? (code != EMPTY) & ((code & 1) == 0) : (code & 1) != 0;
+inline bool holdsEnemy(int code) {
+  return cellVerdicts.enemy[Side][code];
 }
 
 // A pawn's moves as genPawnMoves writes them, en passant left out: the two
@@ -197,8 +212,8 @@ inline int pawnMoves(int q, int* targets = nullptr) {
   constexpr int forward = Side == WHITE ? PAWN_STEP : -PAWN_STEP;
   constexpr int startRank = Side == WHITE ? 1 : 6, lastButOne = Side == WHITE ? 6 : 1;
   const int left = q + forward + 1, right = q + forward - 1, push = q + forward;
-  const bool takesLeft = onBoard(left) && holdsEnemy<Side>(cellAt(left));
-  const bool takesRight = onBoard(right) && holdsEnemy<Side>(cellAt(right));
+  const bool takesLeft = onBoard(left) & holdsEnemy<Side>(cellAt(left));
+  const bool takesRight = onBoard(right) & holdsEnemy<Side>(cellAt(right));
   const int rank = rankOf(q);
   // a pawn never stands on the last rank, so its push square is on the board
   const bool pushes = board[push] == EMPTY;
