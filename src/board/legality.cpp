@@ -136,9 +136,7 @@ namespace {
 
 // The list path: generateMoves itself, each move judged before it is made
 // but en passant, which is made and tested.
-int countListed() {
-  KingWatch watch;
-  watchKing(watch);
+int countListed(const KingWatch& watch) {
   Move list[MAX_MOVES];
   const int n = generateMoves(list, GEN_UNSCORED, NO_MOVE);
   int count = 0;
@@ -173,9 +171,9 @@ inline bool attackedBy(const KingWatch& watch, int sq) {
   return false;
 }
 
-// Cells read with the index folded into 0..127: every square a pawn or a
-// knight can step to from the board lands either on its own cell or on an
-// off-board cell, and the step's own onBoard test discards the latter.
+// Cells read with the index folded into 0..127, so that a step of a pawn or
+// a knight past the edge reads inside the board array; the step's own
+// onBoard test then discards what it read.
 inline int cellAt(int sq) { return board[sq & 0x7F]; }
 
 // by side and piece code: a piece of that side may go to a cell holding the
@@ -346,8 +344,8 @@ int countUnchecked(const KingWatch& watch, int& pseudo) {
 int countLegalMoves() {
   KingWatch watch;
   watchKing(watch);
-  if (watch.checkers != 0) return countListed();
+  if (watch.checkers != 0) return countListed(watch);
   int pseudo = 0;
   const int legal = wtm == WHITE ? countUnchecked<WHITE>(watch, pseudo) : countUnchecked<BLACK>(watch, pseudo);
-  return pseudo < UNCUT_MOVES ? legal : countListed();
+  return pseudo < UNCUT_MOVES ? legal : countListed(watch);
 }

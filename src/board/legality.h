@@ -11,8 +11,8 @@
 // What the side to move's king faces, read off the board once per position.
 struct KingWatch {
   int king;              // square of the side to move's king
-  int checkers;          // pieces giving check (0, 1 or 2)
-  int checker;           // with checkers: the square of one of them
+  int checkers;          // pieces giving check
+  int checker;           // with a single checker: its square
   bool checkerSlides;    // that checker is a queen, rook or bishop
   uint64_t pinnedSlots;  // bit s: the piece in slot s shields the king from an enemy slider
   int8_t pinStep[33];    // for a pinned slot: the step from the king toward its pinner

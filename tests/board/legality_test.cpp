@@ -93,6 +93,7 @@ TEST(LegalityUnmade, HandMadePinsChecksAndEnPassant) {
       {"4k3/8/8/r2pP2K/8/8/8/8 w - d6 0 1", 6, 0, "en passant would open the rank, White"},
       {"8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1", 15, 0, "en passant against a diagonal"},
       {"3rk3/8/8/8/3B4/8/8/3K4 b - - 0 1", 11, 0, "nothing pinned, nothing checks"},
+      {"R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1", 218, 0, "218 moves, the most a position has"},
   };
   Seen seen;
   for (const Case& c : cases) {
