@@ -278,7 +278,8 @@ int pinnedMoves(int q, int type, int slot, const KingWatch& watch, int& illegal)
   // a slider keeps the moves along the line: toward its king, up to its pinner
   const int moves = slidingMoves<Side>(q, type);
   int onLine = 0;
-  if (attackMask[DIFF_OFFSET + step] & (1 << type)) onLine = rayMoves<Side>(q, step) + rayMoves<Side>(q, -step);
+  if (attackMask[DIFF_OFFSET + step] & (1 << type))
+    onLine = rayMoves<Side>(q, step) + rayMoves<Side>(q, -step);
   illegal += moves - onLine;
   return moves;
 }
@@ -346,6 +347,7 @@ int countLegalMoves() {
   watchKing(watch);
   if (watch.checkers != 0) return countListed(watch);
   int pseudo = 0;
-  const int legal = wtm == WHITE ? countUnchecked<WHITE>(watch, pseudo) : countUnchecked<BLACK>(watch, pseudo);
+  const int legal =
+      wtm == WHITE ? countUnchecked<WHITE>(watch, pseudo) : countUnchecked<BLACK>(watch, pseudo);
   return pseudo < UNCUT_MOVES ? legal : countListed(watch);
 }
