@@ -1,5 +1,6 @@
 // Perft: the leaves of the legal move tree, counted with exactly the
-// generator, make/unmake and legality test that the search uses.
+// generator, make/unmake and legality test that the search uses; the last
+// ply counts the legal moves without making them.
 #pragma once
 
 #include <cstdint>
