@@ -11,3 +11,5 @@ constexpr int GEN_SCORED = 2;
 int generateMoves(Move* list, int mode, Move best);
 // captures and queen promotions, scored and sorted by descending score
 int generateCaptures(Move* list);
+// the same moves in generation order, unscored
+int generateCapturesInOrder(Move* list);
