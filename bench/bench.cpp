@@ -2,11 +2,16 @@
 // which times the rules core on six well-known perft positions.
 #include "bench.h"
 
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "board/fen.h"
 #include "board/perft.h"
@@ -73,56 +78,142 @@ uint64_t stockfishPerft(const PerftCase& c, int depth, double& seconds) {
 }  // namespace
 
 uint64_t benchPerft(bool deep) {
+  announce(std::string("perft, ") + std::to_string(std::size(perftCases)) + " positions at their " +
+           (deep ? "full" : "quick") + " depths");
   uint64_t total = 0;
-  double totalSeconds = 0;
-  bool allRight = true;
-  int index = 0;
-  for (const PerftCase& c : perftCases) {
-    int depth = deep ? c.deepDepth : c.quickDepth;
-    uint64_t expected = deep ? c.deepCount : quickCounts[index++];
-    setPosition(c.fen);
-    auto start = std::chrono::steady_clock::now();
-    uint64_t count = perft(depth);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    total += count;
-    totalSeconds += seconds;
-    std::string line = rateLine(std::string(c.name) + " d" + std::to_string(depth), count, seconds);
-    if (expected != UNKNOWN_COUNT && count != expected) {
-      line += "  WRONG, expected " + std::to_string(expected);
-      allRight = false;
+  bool allRight = true, firstPass = true;
+  std::vector<std::string> lines;
+  const Figure figure = measureRuns([&] {
+    Pass pass;
+    int index = 0;
+    for (const PerftCase& c : perftCases) {
+      const int depth = deep ? c.deepDepth : c.quickDepth;
+      const uint64_t expected = deep ? c.deepCount : quickCounts[index++];
+      setPosition(c.fen);
+      const auto start = std::chrono::steady_clock::now();
+      const uint64_t count = perft(depth);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      pass.count += count;
+      pass.seconds += seconds;
+      if (!firstPass) continue;
+      std::string line = rateLine(std::string(c.name) + " d" + std::to_string(depth), count, seconds);
+      if (expected != UNKNOWN_COUNT && count != expected) {
+        line += "  WRONG, expected " + std::to_string(expected);
+        allRight = false;
+      }
+      lines.push_back(line);
     }
-    writeLine(line);
-  }
-  writeLine(rateLine("perft total", total, totalSeconds));
+    firstPass = false;
+    return pass;
+  });
+  total = figure.countPerPass;
+  for (const std::string& line : lines) writeLine(line);
+  writeLine(rateLine("perft total", total, figure.secondsPerPass()));
   if (!allRight) writeLine("perft: some counts are wrong");
   return total;
 }
 
 // Our leaf rate beside stockfish's on the six positions at their full depths.
 void benchPerftPeers() {
-  uint64_t ours = 0, theirs = 0;
-  double ourSeconds = 0, theirSeconds = 0;
-  for (const PerftCase& c : perftCases) {
-    setPosition(c.fen);
-    auto start = std::chrono::steady_clock::now();
-    ours += perft(c.deepDepth);
-    ourSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double seconds = 0;
-    theirs += stockfishPerft(c, c.deepDepth, seconds);
-    theirSeconds += seconds;
+  announce("perft, tarvik on the six positions at their full depths");
+  const Figure ours = measureRuns([] {
+    Pass pass;
+    for (const PerftCase& c : perftCases) {
+      setPosition(c.fen);
+      auto start = std::chrono::steady_clock::now();
+      pass.count += perft(c.deepDepth);
+      pass.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return pass;
+  });
+  writeLine(rateLine("perft tarvik", ours.countPerPass, ours.secondsPerPass()));
+  if (access(STOCKFISH, X_OK) != 0) {
+    writeLine("perft stockfish: not available");
+    return;
   }
-  writeLine(rateLine("perft tarvik", ours, ourSeconds));
-  if (theirs == 0) {
+  announce("perft, stockfish go perft on the same positions");
+  const Figure theirs = measureRuns([] {
+    Pass pass;
+    for (const PerftCase& c : perftCases) {
+      double seconds = 0;
+      pass.count += stockfishPerft(c, c.deepDepth, seconds);
+      pass.seconds += seconds;
+    }
+    return pass;
+  });
+  if (theirs.countPerPass == 0) {
     writeLine("perft stockfish: not available");
     return;
   }
   char ratio[64];
-  std::snprintf(ratio, sizeof ratio, "  tarvik/stockfish %6.2fx",
-                (double(ours) / ourSeconds) / (double(theirs) / theirSeconds));
-  writeLine(rateLine("perft stockfish", theirs, theirSeconds) + ratio);
+  std::snprintf(ratio, sizeof ratio, "  tarvik/stockfish %6.2fx", ours.rate / theirs.rate);
+  writeLine(rateLine("perft stockfish", theirs.countPerPass, theirs.secondsPerPass()) + ratio);
 }
 
+int benchRuns() {
+  const char* runs = std::getenv("TARVIK_BENCH_RUNS");
+  return runs && std::atoi(runs) > 0 ? std::atoi(runs) : BENCH_RUNS;
+}
+
+Figure measureRuns(const std::function<Pass()>& pass) {
+  Figure figure;
+  std::vector<double> rates;
+  for (int run = 0; run < benchRuns(); run++) {
+    Pass total;
+    const auto start = std::chrono::steady_clock::now();
+    do {
+      const Pass p = pass();
+      if (run == 0 && total.count == 0) figure.countPerPass = p.count;
+      total.count += p.count;
+      total.seconds += p.seconds;
+    } while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+                 MIN_RUN_SECONDS &&
+             total.count > 0);
+    rates.push_back(total.seconds > 0 ? double(total.count) / total.seconds : 0);
+  }
+  std::sort(rates.begin(), rates.end());
+  figure.rate = rates[rates.size() / 2];
+  return figure;
+}
+
+void announce(const std::string& what) {
+  char runs[96];
+  std::snprintf(runs, sizeof runs, ", %d runs of %.0f s or more, the median ...", benchRuns(),
+                MIN_RUN_SECONDS);
+  writeLine("bench: " + what + runs);
+}
+
+namespace {
+
+// The bench runs on one core, and so do the engines it starts, which inherit
+// the affinity: where taskset exists the program starts itself again under
+// it, on the core it began on (or the one TARVIK_BENCH_CPU names).
+void pinToOneCore(char** argv) {
+  const char* const TASKSET = "/usr/bin/taskset";
+  if (const char* pinned = std::getenv("TARVIK_BENCH_PINNED")) {
+    writeLine(std::string("bench: pinned to cpu ") + pinned);
+    return;
+  }
+  if (access(TASKSET, X_OK) != 0) {
+    writeLine("bench: no taskset, not pinned");
+    return;
+  }
+  const char* chosen = std::getenv("TARVIK_BENCH_CPU");
+  const std::string cpu = chosen ? chosen : std::to_string(std::max(0, sched_getcpu()));
+  setenv("TARVIK_BENCH_PINNED", cpu.c_str(), 1);
+  std::vector<char*> args = {const_cast<char*>(TASKSET), const_cast<char*>("-c"),
+                             const_cast<char*>(cpu.c_str())};
+  for (char** a = argv; *a; a++) args.push_back(*a);
+  args.push_back(nullptr);
+  std::fflush(stdout);
+  execv(TASKSET, args.data());
+  writeLine("bench: taskset failed, not pinned");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  pinToOneCore(argv);
   startUp();
   std::string section = argc > 1 ? argv[1] : "";
   if (section == "perft") {

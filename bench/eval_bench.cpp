@@ -1,6 +1,5 @@
 // The evaluation bench: evaluate at every node of small legal-move trees from
 // a few varied positions; the rate is that of the evaluate calls alone.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -71,25 +70,26 @@ double walkSeconds(bool withEval) {
 
 }  // namespace
 
-// the quickest of a few rounds, so that a stray interruption does not count
-constexpr int EVAL_BENCH_ROUNDS = 3;
-
 uint64_t benchEval() {
-  double bare = 1e9, full = 1e9;
-  for (int round = 0; round < EVAL_BENCH_ROUNDS; round++) {
+  announce("eval, every node of small move trees from " + std::to_string(std::size(evalBenchPositions)) +
+           " positions");
+  int64_t checksum = 0;
+  // a pass walks the trees without and with the evaluation; the difference
+  // is the time spent in evaluate
+  const Figure figure = measureRuns([&] {
     evalCount = 0;
     evalChecksum = 0;
-    bare = std::min(bare, walkSeconds(false));
-    full = std::min(full, walkSeconds(true));
-  }
-  const double evalSeconds = full > bare ? full - bare : full;
+    const double bare = walkSeconds(false);
+    const double full = walkSeconds(true);
+    checksum = evalChecksum;
+    return Pass{evalCount, full > bare ? full - bare : full};
+  });
   char line[160];
-  std::snprintf(line, sizeof line, "eval: %llu evaluations, checksum %lld, %.3f s in evaluate (%.3f s walk)",
-                static_cast<unsigned long long>(evalCount), static_cast<long long>(evalChecksum), evalSeconds,
-                full);
+  std::snprintf(line, sizeof line, "eval: %llu evaluations, checksum %lld, %.3f s in evaluate",
+                static_cast<unsigned long long>(figure.countPerPass), static_cast<long long>(checksum),
+                figure.secondsPerPass());
   writeLine(line);
-  std::snprintf(line, sizeof line, "eval: %.2f M evaluations per second",
-                double(evalCount) / evalSeconds / 1e6);
+  std::snprintf(line, sizeof line, "eval: %.2f M evaluations per second", figure.rate / 1e6);
   writeLine(line);
-  return evalCount;
+  return figure.countPerPass;
 }

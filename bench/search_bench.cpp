@@ -45,7 +45,6 @@ std::string rateLine(const std::string& label, uint64_t count, double seconds) {
 struct Measured {
   uint64_t nodes = 0;
   double seconds = 0;
-  double nps() const { return seconds > 0 ? double(nodes) / seconds : 0; }
 };
 
 Measured ourSearch(const std::string& fen, int depth) {
@@ -148,45 +147,62 @@ std::string ratioText(double ours, double theirs) {
 
 uint64_t benchSearch(int depth) {
   const std::vector<std::string> fens = readPositionFile(dataFile("middlegames.epd"));
+  announce("search, " + std::to_string(fens.size()) + " positions at depth " + std::to_string(depth));
   resizeHashTable(BENCH_HASH_MB);
-  Measured total;
-  for (size_t i = 0; i < fens.size(); ++i) {
-    const Measured m = ourSearch(fens[i], depth);
-    total.nodes += m.nodes;
-    total.seconds += m.seconds;
-    writeLine(rateLine("pos " + std::to_string(i + 1), m.nodes, m.seconds));
-  }
-  writeLine(rateLine("search d" + std::to_string(depth), total.nodes, total.seconds));
+  std::vector<Measured> first;
+  const Figure figure = measureRuns([&] {
+    Pass pass;
+    for (const std::string& fen : fens) {
+      const Measured m = ourSearch(fen, depth);
+      if (first.size() < fens.size()) first.push_back(m);
+      pass.count += m.nodes;
+      pass.seconds += m.seconds;
+    }
+    return pass;
+  });
   resizeHashTable(DEFAULT_HASH_MB);
-  return total.nodes;
+  for (size_t i = 0; i < first.size(); ++i)
+    writeLine(rateLine("pos " + std::to_string(i + 1), first[i].nodes, first[i].seconds));
+  writeLine(rateLine("search d" + std::to_string(depth), figure.countPerPass, figure.secondsPerPass()));
+  return figure.countPerPass;
 }
 
 void benchSearchPeers(int depth) {
   const std::vector<std::string> fens = readPositionFile(dataFile("middlegames.epd"));
+  const std::string task = std::to_string(fens.size()) + " positions at depth " + std::to_string(depth);
+  announce("search, tarvik on " + task);
   resizeHashTable(BENCH_HASH_MB);
-  std::vector<Measured> totals(1 + std::size(peers));
-  for (const std::string& fen : fens) {
-    const Measured m = ourSearch(fen, depth);
-    totals[0].nodes += m.nodes;
-    totals[0].seconds += m.seconds;
-  }
+  const Figure ours = measureRuns([&] {
+    Pass pass;
+    for (const std::string& fen : fens) {
+      const Measured m = ourSearch(fen, depth);
+      pass.count += m.nodes;
+      pass.seconds += m.seconds;
+    }
+    return pass;
+  });
   resizeHashTable(DEFAULT_HASH_MB);
-  writeLine(rateLine("tarvik", totals[0].nodes, totals[0].seconds));
-  for (size_t p = 0; p < std::size(peers); ++p) {
-    PeerEngine engine(peers[p].path);
+  writeLine(rateLine("tarvik", ours.countPerPass, ours.secondsPerPass()));
+  for (const Peer& peer : peers) {
+    PeerEngine engine(peer.path);
     if (!engine.ready) {
-      writeLine(std::string(peers[p].name) + ": not available");
+      writeLine(std::string(peer.name) + ": not available");
       continue;
     }
+    announce(std::string("search, ") + peer.name + " on the same " + task);
     engine.send("setoption name Threads value 1");
     engine.send("setoption name Hash value " + std::to_string(BENCH_HASH_MB));
-    for (const std::string& fen : fens) {
-      const Measured m = engine.search(fen, depth);
-      totals[p + 1].nodes += m.nodes;
-      totals[p + 1].seconds += m.seconds;
-    }
-    writeLine(rateLine(peers[p].name, totals[p + 1].nodes, totals[p + 1].seconds) + "  tarvik/" +
-              peers[p].name + " " + ratioText(totals[0].nps(), totals[p + 1].nps()));
+    const Figure theirs = measureRuns([&] {
+      Pass pass;
+      for (const std::string& fen : fens) {
+        const Measured m = engine.search(fen, depth);
+        pass.count += m.nodes;
+        pass.seconds += m.seconds;
+      }
+      return pass;
+    });
+    writeLine(rateLine(peer.name, theirs.countPerPass, theirs.secondsPerPass()) + "  tarvik/" + peer.name +
+              " " + ratioText(ours.rate, theirs.rate));
   }
 }
 

@@ -78,3 +78,44 @@ bool isLegal(Move move, bool inCheck) {
 }
 
 bool sideToMoveInCheck() { return isAttacked(kingSquare(wtm), wtm ^ 1); }
+
+namespace {
+
+// a queen, or a rook or bishop as the line asks, of side bySide is the
+// first piece met from the king in steps of step
+bool sliderBehind(int king, int step, bool rookLine, int bySide) {
+  int sq = king + step;
+  while (onBoard(sq) && board[sq] == EMPTY) sq += step;
+  if (!onBoard(sq)) return false;
+  const int piece = board[sq];
+  if (pieceColour(piece) != bySide) return false;
+  const int type = pieceType(piece);
+  return type == QUEEN || type == (rookLine ? ROOK : BISHOP);
+}
+
+}  // namespace
+
+bool lastMoveGivesCheck() {
+  if (previousRecord().to == NULL_MOVE_MARK) return sideToMoveInCheck();
+  const PlyRecord& rec = currentRecord();
+  const int from = rec.from, to = rec.to, mover = wtm ^ 1;
+  const int piece = board[to], type = pieceType(piece);
+  const int lastRank = mover == WHITE ? 7 : 0, rankBefore = mover == WHITE ? 6 : 1;
+  // castling moves a rook too, en passant empties a second square and a
+  // promotion brings a new piece: the full test
+  if (type == KING ? (to - from == 2 || from - to == 2)
+                   : (rankOf(to) == lastRank && rankOf(from) == rankBefore) ||
+                         (type == PAWN && fileOf(from) != fileOf(to) && rec.captured == EMPTY))
+    return sideToMoveInCheck();
+  const int king = kingSquare(wtm);
+  if (type == PAWN) {
+    const int ahead = mover == WHITE ? 16 : -16;
+    if (king == to + ahead + 1 || king == to + ahead - 1) return true;
+  } else if (type != KING && (attackMask[DIFF_OFFSET + king - to] & (1 << type)) &&
+             (!isSlider[type] || isPathClear(to, king))) {
+    return true;
+  }
+  const int line = attackMask[DIFF_OFFSET + from - king];
+  if (!(line & QUEEN_BIT)) return false;
+  return sliderBehind(king, rayStep[DIFF_OFFSET + from - king], line & ROOK_BIT, mover);
+}

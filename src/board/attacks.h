@@ -36,3 +36,9 @@ bool isLineSafe(int from, int kingSquare, LineKind lineKind);
 bool isLegal(Move move, bool inCheck);
 // the side to move's king is attacked
 bool sideToMoveInCheck();
+// The same answer told from the last move made: the piece that arrived
+// attacks the king, or the square it left opens a line of its side onto the
+// king. Castling, en passant, promotions and null moves take the full test.
+// Needs the position before the last move to be legal (its side not to
+// move not in check), as it is everywhere below the root's own moves.
+bool lastMoveGivesCheck();

@@ -179,8 +179,12 @@ int generateMoves(Move* list, GenMode mode, Move best) {
   return count;
 }
 
+int generateCapturesInOrder(Move* list) {
+  return wtm == WHITE ? generateTactical<WHITE>(list) : generateTactical<BLACK>(list);
+}
+
 int generateCaptures(Move* list) {
-  int count = wtm == WHITE ? generateTactical<WHITE>(list) : generateTactical<BLACK>(list);
+  int count = generateCapturesInOrder(list);
   scoreCaptures(list, count);
   sortByScore(list, count);
   return count;

@@ -10,3 +10,5 @@ enum class GenMode { Unscored, Scored };
 int generateMoves(Move* list, GenMode mode, Move best);
 // captures and queen promotions, scored and sorted by descending score
 int generateCaptures(Move* list);
+// the same moves in generation order, unscored
+int generateCapturesInOrder(Move* list);

@@ -52,28 +52,28 @@ bool matchesKiller(Move move, Move killer) {
 
 }  // namespace
 
+int quickCaptureScore(Move m) {
+  const int flags = moveFlags(m);
+  const int piece = moverPiece(m);
+  const int risk = pieceValue[pieceType(piece)];
+  int gain = (flags & FLAG_CAPTURE) ? pieceValue[pieceType(board[moveTo(m)])] : 0;
+  if ((flags & FLAG_CAPTURE) && gain > QUEEN_VALUE) return CAPTURES_THE_KING;
+  gain += promotionBonus[flags & FLAG_PROMO_MASK];
+  if (gain > risk) return winningScore(gain, risk) & 0xFF;
+  if (pieceType(piece) != KING) return CAPTURE_NEEDS_SEE;
+  const int e = see(m);
+  return (e >= 0 ? EVEN_CAPTURE_SCORE : e / 10) & 0xFF;
+}
+
 void scoreCaptures(Move* list, int n) {
   for (int i = 0; i < n; i++) {
-    Move m = list[i];
-    int flags = moveFlags(m);
-    int piece = moverPiece(m);
-    int risk = pieceValue[pieceType(piece)];
-    int gain = (flags & FLAG_CAPTURE) ? pieceValue[pieceType(board[moveTo(m)])] : 0;
-    if ((flags & FLAG_CAPTURE) && gain > QUEEN_VALUE) {
+    const Move m = list[i];
+    int score = quickCaptureScore(m);
+    if (score == CAPTURES_THE_KING) {
       list[i] = withScore(m, KING_CAPTURE_SCORE);
       return;
     }
-    gain += promotionBonus[flags & FLAG_PROMO_MASK];
-    int score;
-    if (gain > risk) {
-      score = winningScore(gain, risk);
-    } else {
-      int e = see(m);
-      if (e >= 0)
-        score = -56;
-      else
-        score = pieceType(piece) == KING ? e / 10 : 0;
-    }
+    if (score == CAPTURE_NEEDS_SEE) score = captureScoreFromSee(see(m));
     list[i] = withScore(m, score);
   }
 }

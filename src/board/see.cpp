@@ -8,24 +8,7 @@ namespace {
 constexpr int KING_VALUE = 15000;
 // the side that started the exchange stops once it is clearly behind
 constexpr int GIVE_UP_MARGIN = -2;
-
-struct Lifted {
-  int side, slot, square, piece;
-};
-
-Lifted lift(int side, int slot) {
-  PieceList& list = pieceList[side];
-  Lifted l{side, slot, list.square[slot], 0};
-  l.piece = board[l.square];
-  list.unlink(slot);
-  board[l.square] = EMPTY;
-  return l;
-}
-
-void putBack(const Lifted& l) {
-  board[l.square] = uint8_t(l.piece);
-  pieceList[l.side].relink(l.slot);
-}
+constexpr int NOT_GATHERED = -1;
 
 // pawns stand at the tail, so a pawn's slot is found fastest from there
 int pawnSlotOn(const PieceList& list, int sq) {
@@ -35,56 +18,92 @@ int pawnSlotOn(const PieceList& list, int sq) {
   return 0;
 }
 
-int seeExchange(int target, int onTarget, int balance, int originalSide) {
-  int attacker = leastValuableAttacker(target);
-  if (attacker == 0) return -balance;
+// The pieces of each side, pawns aside, whose step or line points at the
+// target, in list order from the king on. A side is gathered the first time
+// it is asked; a piece lifted since then has an empty square and is passed.
+struct Attackers {
+  int target;
+  int count[2] = {NOT_GATHERED, NOT_GATHERED};
+  uint8_t square[2][PieceList::MAX_SLOTS];
+  uint8_t slot[2][PieceList::MAX_SLOTS];
+
+  explicit Attackers(int t) : target(t) {}
+
+  void gather(int side) {
+    const PieceList& list = pieceList[side];
+    int n = 0;
+    for (int s = list.head(); s != 0; s = list.next[s]) {
+      const int sq = list.square[s];
+      const int type = pieceType(board[sq]);
+      if (type == PAWN) break;
+      if (attackMask[DIFF_OFFSET + target - sq] & (1 << type)) {
+        square[side][n] = uint8_t(sq);
+        slot[side][n++] = uint8_t(s);
+      }
+    }
+    count[side] = n;
+  }
+
+  // The cheapest attacker of side: a pawn first, then the candidate nearest
+  // the tail of the list whose way is clear. Its square, or -1; index is
+  // its place among the candidates, -1 for a pawn.
+  int cheapest(int side, int& index) {
+    const int pawn = makePiece(PAWN, side);
+    const int first = side == BLACK ? target + 15 : target - 17;
+    const int second = side == BLACK ? target + 17 : target - 15;
+    index = -1;
+    if (onBoard(first) && board[first] == pawn) return first;
+    if (onBoard(second) && board[second] == pawn) return second;
+    if (count[side] == NOT_GATHERED) gather(side);
+    for (int k = count[side] - 1; k >= 0; k--) {
+      const int sq = square[side][k];
+      const int piece = board[sq];
+      if (piece == EMPTY) continue;
+      if (!isSlider[pieceType(piece)] || isPathClear(sq, target)) {
+        index = k;
+        return sq;
+      }
+    }
+    return -1;
+  }
+};
+
+// onTarget: the value the last capture put on the target; balance: the
+// material after it from the last capturer's side; the result is seen from
+// the side that captures next.
+int exchange(Attackers& attackers, int onTarget, int balance, int capturer, int originalSide) {
+  int index;
+  const int sq = attackers.cheapest(capturer, index);
+  if (sq < 0) return -balance;
   if (onTarget == KING_VALUE) return -KING_VALUE;
-  int r = int16_t(onTarget - balance);
-  if (wtm != originalSide && r < GIVE_UP_MARGIN) return r;
-  int side = wtm ^ 1;
-  Lifted l = lift(side, attacker);
-  wtm ^= 1;
-  int h = seeExchange(target, seeValue[pieceType(l.piece)], r, originalSide);
-  wtm ^= 1;
-  putBack(l);
+  const int r = int16_t(onTarget - balance);
+  if (capturer == originalSide && r < GIVE_UP_MARGIN) return r;
+  const int piece = board[sq];
+  board[sq] = EMPTY;
+  const int h = exchange(attackers, seeValue[pieceType(piece)], r, capturer ^ 1, originalSide);
+  board[sq] = uint8_t(piece);
   return r < -h ? r : int16_t(-h);
 }
 
 }  // namespace
 
 int leastValuableAttacker(int target) {
-  int side = wtm ^ 1;
-  const PieceList& list = pieceList[side];
-  int pawn = makePiece(PAWN, side);
-  int first = side == BLACK ? target + 15 : target - 17;
-  int second = side == BLACK ? target + 17 : target - 15;
-  if (onBoard(first) && board[first] == pawn) return pawnSlotOn(list, first);
-  if (onBoard(second) && board[second] == pawn) return pawnSlotOn(list, second);
-  // The cheapest attacker is the one nearest the tail. Walking from the king
-  // to the first pawn and testing the candidates backwards finds the same one
-  // without stepping over the pawns.
-  uint8_t candidates[PieceList::MAX_SLOTS];
-  int n = 0;
-  for (int s = list.head(); s != 0; s = list.next[s]) {
-    int sq = list.square[s];
-    int type = pieceType(board[sq]);
-    if (type == PAWN) break;
-    if (attackMask[DIFF_OFFSET + target - sq] & (1 << type)) candidates[n++] = uint8_t(s);
-  }
-  while (n > 0) {
-    int s = candidates[--n];
-    int sq = list.square[s];
-    if (!isSlider[pieceType(board[sq])] || isPathClear(sq, target)) return s;
-  }
-  return 0;
+  const int side = wtm ^ 1;
+  Attackers attackers(target);
+  int index;
+  const int sq = attackers.cheapest(side, index);
+  if (sq < 0) return 0;
+  return index < 0 ? pawnSlotOn(pieceList[side], sq) : attackers.slot[side][index];
 }
 
 int see(Move move) {
-  int side = wtm;
-  int target = moveTo(move);
-  int captured = isCapture(move) ? seeValue[pieceType(board[target])] : 0;
-  Lifted x = lift(side, moveSlot(move));
-  int r = seeExchange(target, seeValue[pieceType(x.piece)], captured, side);
-  putBack(x);
+  const int side = wtm, target = moveTo(move);
+  const int captured = isCapture(move) ? seeValue[pieceType(board[target])] : 0;
+  const int from = pieceList[side].square[moveSlot(move)];
+  const int piece = board[from];
+  board[from] = EMPTY;
+  Attackers attackers(target);
+  const int r = exchange(attackers, seeValue[pieceType(piece)], captured, side ^ 1, side);
+  board[from] = uint8_t(piece);
   return int16_t(-r);
 }

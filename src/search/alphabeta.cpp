@@ -66,7 +66,8 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
   }
 
   // 2. check extension; a reduced move that gives check gets its plies back
-  const bool inCheck = sideToMoveInCheck();
+  // below the first ply every position was reached by legal moves
+  const bool inCheck = ply >= 2 ? lastMoveGivesCheck() : sideToMoveInCheck();
   if (inCheck) depth += 1 + reduction;
 
   // 3. mate distance: no line from here can beat a mate already found

@@ -9,8 +9,7 @@
 #include "board/position.h"
 #include "board/see.h"
 
-constexpr int TOP_SCORE = 255;  // no score byte beats it, so the selection stops there
-constexpr int RANK_STEP = 16;   // one rank up on the 0x88 board
+constexpr int RANK_STEP = 16;  // one rank up on the 0x88 board
 // ranks as the mover sees them (0 = its own back rank)
 constexpr int PAWN_START_RANK = 1, EN_PASSANT_FROM_RANK = 4, PROMOTING_RANK = 6, LAST_RANK = 7;
 constexpr int SEE_TIE_MIN_SCORE = 64;  // below this the first two moves are not worth an exchange test
@@ -124,16 +123,15 @@ static void generateAfterHashMove(Move* list, int& count) {
   }
 }
 
-// the first move of the highest score; a later one must score strictly higher
+// the first move of the highest score; a later one must score strictly higher.
+// The highest byte is found first, in a loop without branches on the data,
+// then the first move that holds it.
 static Move selectBest(Move* list, int index, int count) {
-  int best = index, bestScore = moveScore(list[index]);
-  for (int i = index + 1; i < count && bestScore < TOP_SCORE; i++) {
-    const int score = moveScore(list[i]);
-    if (score > bestScore) {
-      best = i;
-      bestScore = score;
-    }
-  }
+  Move highest = 0;
+  for (int i = index; i < count; i++) highest = list[i] > highest ? list[i] : highest;
+  const Move top = highest >> 24;
+  int best = index;
+  while (list[best] >> 24 != top) best++;
   std::swap(list[index], list[best]);
   return list[index];
 }

@@ -8,7 +8,7 @@
 #include "board/psqt.h"
 #include "eval/evaluate.h"
 #include "flags.h"
-#include "search/picker.h"
+#include "search/capturepicker.h"
 #include "search/records.h"
 #include "search/searchparams.h"
 #include "timectl/timecontrol.h"
@@ -45,13 +45,9 @@ int quiesce(int alpha, int beta) {
   countQuiescenceNode();
   if (stopSearch) return alpha;
 
-  Move list[MAX_MOVES];
-  int count = PICKER_NOT_GENERATED;
-  bool noHashMove = false;
+  CaptureList captures;
   int searched = 0;
-  for (int index = 0; index < count; ++index) {
-    Move move = nextMove(list, index, count, noHashMove, nullptr, wtm, true);
-    if (count == 0) break;
+  for (Move move = nextCapture(captures); !isNoMove(move); move = nextCapture(captures)) {
     // the list is sorted: from the first losing capture on nothing is better
     if (moveScore(move) < LOSING_CAPTURE_BYTE) break;
     if (shortcutsSafe && fast + DELTA_PER_WEIGHT * capturedWeight(move) < alpha - DELTA_MARGIN) continue;

@@ -117,3 +117,45 @@ TEST(Legality, AfterTheMoveIsMade) {
     unmakeMove(m);
   }
 }
+
+// Check told from the last move must agree with the full attack test at every
+// position two plies into trees full of discovered checks, castling, en
+// passant and promotions (the first ply gives the legal history it needs).
+TEST(CheckFromLastMove, AgreesWithTheFullTest) {
+  const char* const fens[] = {
+      "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+      "4k3/8/8/2KPp2r/8/8/8/8 w - e6 0 2",      // en passant opens the rank
+      "3k4/1P6/8/8/8/8/6p1/3K3R w - - 0 1",     // promotions that check
+      "4k3/4r3/8/8/4B3/8/4N3/3RK2R w K - 0 1",  // discovered checks on file and castling
+  };
+  int checks = 0, positions = 0;
+  for (const char* fen : fens) {
+    SCOPED_TRACE(fen);
+    rules::setFen(fen);
+    const bool rootInCheck = sideToMoveInCheck();
+    for (Move first : rules::pseudoLegalMoves()) {
+      const std::string firstText = rules::coordinates(first);
+      makeMove(first);
+      if (isLegal(first, rootInCheck)) {
+        const bool replyInCheck = sideToMoveInCheck();
+        for (Move reply : rules::pseudoLegalMoves()) {
+          const std::string replyText = rules::coordinates(reply);
+          makeMove(reply);
+          if (isLegal(reply, replyInCheck)) {
+            ++positions;
+            const bool inCheck = sideToMoveInCheck();
+            checks += inCheck;
+            EXPECT_EQ(lastMoveGivesCheck(), inCheck) << firstText << " " << replyText;
+          }
+          unmakeMove(reply);
+        }
+      }
+      unmakeMove(first);
+    }
+  }
+  EXPECT_GT(checks, 100);
+  EXPECT_GT(positions, 4000);
+}

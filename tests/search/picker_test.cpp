@@ -13,6 +13,7 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "search/capturepicker.h"
 #include "search/records.h"
 
 namespace {
@@ -262,4 +263,34 @@ TEST_F(Picker, FirstMoveDisplacedByAnUngeneratedStoredMoveStillComes) {
   EXPECT_TRUE(sameMove(picked[0], castle));
   all.push_back(castle);
   EXPECT_EQ(sortedIdentities(picked), sortedIdentities(all));
+}
+
+// The quiescence picker, which runs exchange evaluations only when a capture's
+// turn comes, must hand out exactly the sequence of the sorted capture list
+// with its tie-break, in positions full of equal trades, defended pieces,
+// promotions and a king left en prise.
+TEST_F(Picker, LazyCapturePickerKeepsTheSortedOrder) {
+  const char* const extra[] = {
+      "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+      "2r2rk1/1b2qppp/p2bpn2/1p1n4/3P4/P1NBPN2/1P2QPPP/2RR2K1 w - - 0 16",
+      "4k3/8/3r1r2/4N3/3R1R2/8/8/4K3 w - - 0 1",
+      "3qk3/8/8/3b4/4K3/8/8/8 w - - 0 1",
+  };
+  std::vector<const char*> fens(std::begin(PICKER_POSITIONS), std::end(PICKER_POSITIONS));
+  fens.insert(fens.end(), std::begin(extra), std::end(extra));
+  for (const char* fen : fens) {
+    ASSERT_TRUE(setPosition(fen)) << fen;
+    const std::vector<Move> sorted = pickAll(nullptr, false, true);
+    CaptureList captures;
+    std::vector<Move> lazy;
+    for (Move m = nextCapture(captures); !isNoMove(m); m = nextCapture(captures)) lazy.push_back(m);
+    ASSERT_EQ(lazy.size(), sorted.size()) << fen;
+    for (size_t i = 0; i < sorted.size(); i++) {
+      EXPECT_EQ(identity(lazy[i]), identity(sorted[i])) << fen << " at " << i;
+      // bytes below 64 are never searched, so only the order above them is kept
+      if (moveScore(sorted[i]) >= 64) {
+        EXPECT_EQ(moveScore(lazy[i]), moveScore(sorted[i])) << fen << " at " << i;
+      }
+    }
+  }
 }

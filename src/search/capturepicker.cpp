@@ -1,0 +1,121 @@
+// The capture picker. A capture whose ordering byte piece values cannot tell
+// is "open": it will score 200 (even by exchange) or 0 (losing), never more,
+// so it only needs its exchange evaluation once no known byte above 200 is
+// left and it would come first among the moves that could tie.
+#include "search/capturepicker.h"
+
+#include "board/movegen.h"
+#include "board/ordering.h"
+#include "board/see.h"
+
+namespace {
+
+constexpr uint8_t KNOWN = 0, OPEN = 1, TAKEN = 2, HAS_EXCHANGE = 4;
+constexpr int KING_CAPTURE_SCORE = 255;
+constexpr int SEE_TIE_MIN_SCORE = 64;  // below this the first two moves are not worth an exchange test
+
+void generate(CaptureList& c) {
+  c.count = generateCapturesInOrder(c.moves);
+  for (int i = 0; i < c.count; i++) {
+    const int score = quickCaptureScore(c.moves[i]);
+    if (score == CAPTURES_THE_KING) {
+      // the moves after it keep byte 0, as the full scoring leaves them
+      c.moves[i] = withScore(c.moves[i], KING_CAPTURE_SCORE);
+      c.state[i] = KNOWN;
+      for (int j = i + 1; j < c.count; j++) {
+        c.moves[j] = withScore(c.moves[j], 0);
+        c.state[j] = KNOWN;
+      }
+      return;
+    }
+    if (score == CAPTURE_NEEDS_SEE) {
+      c.state[i] = OPEN;
+    } else {
+      c.moves[i] = withScore(c.moves[i], score);
+      c.state[i] = KNOWN;
+    }
+  }
+}
+
+void resolve(CaptureList& c, int i) {
+  const int e = see(c.moves[i]);
+  c.exchange[i] = int16_t(e);
+  c.moves[i] = withScore(c.moves[i], captureScoreFromSee(e));
+  c.state[i] = HAS_EXCHANGE;
+}
+
+int exchangeOf(CaptureList& c, int i) {
+  if (!(c.state[i] & HAS_EXCHANGE)) {
+    c.exchange[i] = int16_t(see(c.moves[i]));
+    c.state[i] |= HAS_EXCHANGE;
+  }
+  return c.exchange[i];
+}
+
+// the first remaining move of the highest byte, -1 when none is left
+int select(CaptureList& c) {
+  for (;;) {
+    int best = -1, bestScore = -1, firstOpen = -1;
+    for (int i = 0; i < c.count; i++) {
+      const uint8_t st = c.state[i];
+      if (st & TAKEN) continue;
+      if (st & OPEN) {
+        if (firstOpen < 0) firstOpen = i;
+        continue;
+      }
+      const int score = moveScore(c.moves[i]);
+      if (score > bestScore) {
+        best = i;
+        bestScore = score;
+      }
+    }
+    if (firstOpen < 0 || bestScore > EVEN_CAPTURE_SCORE ||
+        (bestScore == EVEN_CAPTURE_SCORE && best < firstOpen))
+      return best;
+    resolve(c, firstOpen);
+  }
+}
+
+// the move a sorted list would hold second, when its byte equals the first's
+int tiedSecond(CaptureList& c, int first) {
+  const int score = moveScore(c.moves[first]);
+  if (score > EVEN_CAPTURE_SCORE) {
+    // an open move cannot reach this byte: the tie is a known move
+    for (int i = 0; i < c.count; i++)
+      if (!(c.state[i] & (TAKEN | OPEN)) && moveScore(c.moves[i]) == score) return i;
+    return -1;
+  }
+  const int second = select(c);
+  return second >= 0 && moveScore(c.moves[second]) == score ? second : -1;
+}
+
+Move take(CaptureList& c, int i) {
+  c.state[i] |= TAKEN;
+  return c.moves[i];
+}
+
+}  // namespace
+
+Move nextCapture(CaptureList& c) {
+  if (c.held != CaptureList::NONE) {
+    const int i = c.held;
+    c.held = CaptureList::NONE;
+    return take(c, i);
+  }
+  const bool firstCall = c.count == CaptureList::NOT_GENERATED;
+  if (firstCall) generate(c);
+  const int first = select(c);
+  if (first < 0) return NO_MOVE;
+  if (firstCall && c.count > 1 && moveScore(c.moves[first]) >= SEE_TIE_MIN_SCORE) {
+    // equal leading bytes: the better exchange goes first
+    c.state[first] |= TAKEN;
+    const int second = tiedSecond(c, first);
+    c.state[first] &= uint8_t(~TAKEN);
+    if (second >= 0 && exchangeOf(c, first) < exchangeOf(c, second)) {
+      c.held = first;
+      c.state[first] |= TAKEN;
+      return take(c, second);
+    }
+  }
+  return take(c, first);
+}
