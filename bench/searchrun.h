@@ -10,6 +10,7 @@
 
 #include "board/fen.h"
 #include "flags.h"
+#include "frontend/benchrun.h"
 #include "frontend/searchthread.h"
 #include "hash/transtable.h"
 #include "search/records.h"
@@ -19,7 +20,7 @@
 #include "timectl/timecontrol.h"
 
 // the table size every bench search runs with
-constexpr int BENCH_HASH_MB = 16;
+constexpr int BENCH_HASH_MB = BENCH_TABLE_MB;
 // the depth of the bench signature that the tests pin
 constexpr int SIGNATURE_DEPTH = 6;
 
@@ -38,13 +39,8 @@ inline std::vector<std::string> readPositionFile(const std::string& path) {
 
 // no time limit at all: only the depth (or the node limit) ends the search
 inline void setUntimedSearch(int depth, int nodeBudget = 0) {
-  depthLimit = depth;
+  setDepthOnlySearch(depth);
   nodeLimit = nodeBudget;
-  movesPerSession = 0;
-  baseTime = std::numeric_limits<double>::infinity();
-  incrementTime = 0.0;
-  timeLeft = baseTime;
-  timeReceived = true;
   const bool uci = uciMode, xboard = xboardMode;
   resetFlags();
   uciMode = uci;
@@ -62,14 +58,5 @@ inline std::vector<std::string> runCapturedSearch() {
 
 // a fresh search of fen to depth in UCI mode; the node count, 0 for a bad FEN
 inline uint64_t cleanSearchNodes(const std::string& fen, int depth) {
-  if (!setPosition(fen)) return 0;
-  transTable.clear();
-  setUntimedSearch(depth);
-  const bool wasUci = uciMode, wasXboard = xboardMode;
-  uciMode = true;
-  xboardMode = false;
-  runCapturedSearch();
-  uciMode = wasUci;
-  xboardMode = wasXboard;
-  return nodes;
+  return benchSearchNodes(fen.c_str(), depth);
 }
