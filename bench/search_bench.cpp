@@ -226,13 +226,8 @@ void benchTimeShare(int searches) {
     setPosition(fens[size_t(i) % fens.size()]);
     const int played = i % PERIOD_MOVES;
     gamePly = 2 * played;
-    depthLimit = 100;
-    nodeLimit = 0;
-    movesPerSession = PERIOD_MOVES;
-    baseTime = PERIOD_TIME;
-    incrementTime = 0;
-    timeLeft = CLOCK_AT_START * (PERIOD_MOVES - played) / PERIOD_MOVES + CLOCK_FLOOR;
-    timeReceived = true;
+    setLevel(PERIOD_MOVES, PERIOD_TIME, 0);
+    setClockTime(CLOCK_AT_START * (PERIOD_MOVES - played) / PERIOD_MOVES + CLOCK_FLOOR);
     const double clock = timeLeft;
     resetFlags();
     xboardMode = true;
