@@ -51,6 +51,13 @@ void printTotals() {
 double levelMinutes(const std::string& field) {
   const std::size_t colon = field.find(':');
   if (colon == std::string::npos) return readReal(field);
+  // some front ends (chessx) write the base as hours:minutes:seconds
+  const std::size_t second = field.find(':', colon + 1);
+  if (second != std::string::npos) {
+    const double hours = std::fabs(readReal(field.substr(0, colon)));
+    const double minutes = std::fabs(readReal(field.substr(colon + 1, second - colon - 1)));
+    return hours * 60.0 + minutes + std::fabs(readReal(field.substr(second + 1))) / 60.0;
+  }
   std::string text = field;
   text[colon] = '.';
   double x = std::fabs(readReal(text));

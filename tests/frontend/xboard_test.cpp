@@ -46,6 +46,9 @@ TEST_F(FrontEnd, TimeControlCommands) {
       {"level 0 0:30 0", {0, 30 * SECOND, 0, 30 * SECOND, 0, 100}, {}},
       {"level 40 5:3 0", {40, 5 * MINUTE + 3 * SECOND, 0, 5 * MINUTE + 3 * SECOND, 0, 100}, {}},
       {"level 40 5:03 0", {40, 5 * MINUTE + 3 * SECOND, 0, 5 * MINUTE + 3 * SECOND, 0, 100}, {}},
+      // hours:minutes:seconds, as chessx writes it
+      {"level 0 00:02:07 1", {0, 127 * SECOND, 1 * SECOND, 127 * SECOND, 0, 100}, {}},
+      {"level 0 1:30:00 0", {0, 90 * MINUTE, 0, 90 * MINUTE, 0, 100}, {}},
       {"level 0 -5 0", {0, -5 * MINUTE, 0, -5 * MINUTE, 0, 100}, {}},
       {"level 40 5", start, {"Error (bad argument): level 40 5"}},
       {"level x y z", start, {"Error (bad argument): level x y z"}},
