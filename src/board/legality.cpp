@@ -205,8 +205,9 @@ inline int pawnMoves(int q, int* targets = nullptr) {
   constexpr int forward = Side == WHITE ? PAWN_STEP : -PAWN_STEP;
   constexpr int startRank = Side == WHITE ? 1 : 6, lastButOne = Side == WHITE ? 6 : 1;
   const int left = q + forward + 1, right = q + forward - 1, push = q + forward;
-  const bool takesLeft = onBoard(left) & holdsEnemy<Side>(cellAt(left));
-  const bool takesRight = onBoard(right) & holdsEnemy<Side>(cellAt(right));
+  // both halves are read whatever the first gives: no branch to mispredict
+  const bool takesLeft = (int(onBoard(left)) & int(holdsEnemy<Side>(cellAt(left)))) != 0;
+  const bool takesRight = (int(onBoard(right)) & int(holdsEnemy<Side>(cellAt(right)))) != 0;
   const int rank = rankOf(q);
   // a pawn never stands on the last rank, so its push square is on the board
   const bool pushes = board[push] == EMPTY;
@@ -229,7 +230,7 @@ inline int stepMoves(int q, int type) {
   int n = 0;
   for (int d = 0; d < 8; d++) {
     const int t = q + dirs[d];
-    n += onBoard(t) & mayEnter<Side>(cellAt(t));
+    n += int(onBoard(t)) & int(mayEnter<Side>(cellAt(t)));
   }
   return n;
 }
