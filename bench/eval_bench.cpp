@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bench.h"
+#include "measure.h"
 #include "board/attacks.h"
 #include "board/fen.h"
 #include "board/makemove.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "measure.h"
 #include "board/fen.h"
 #include "board/position.h"
 #include "flags.h"
