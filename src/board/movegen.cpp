@@ -3,6 +3,7 @@
 #include "board/attacks.h"
 #include "board/ordering.h"
 #include "board/position.h"
+#include "board/squareset.h"
 
 namespace {
 
@@ -89,12 +90,31 @@ void genPawnMoves(Move* list, int& count, int slot, int q) {
   genEnPassant<Side>(list, count, slot, q);
 }
 
+// A pawn that neither promotes nor touches an enemy piece has no capture
+// but en passant, so it skips its pass.
 template <int Side>
-void genPawnCaptures(Move* list, int& count, int slot, int q) {
+void genPawnCaptures(Move* list, int& count, int slot, int q, SquareSet enemy) {
   constexpr int lastButOne = Side == WHITE ? 6 : 1;
   bool promotes = rankOf(q) == lastButOne;
-  pawnPass<Side>(list, count, slot, q, promotes ? PROMO_QUEEN : PROMO_NONE, promotes, false);
+  if (promotes || (squareTables.pawnTakes[Side][bitIndex(q)] & enemy))
+    pawnPass<Side>(list, count, slot, q, promotes ? PROMO_QUEEN : PROMO_NONE, promotes, false);
   genEnPassant<Side>(list, count, slot, q);
+}
+
+// A slider's captures, one ray at a time in its steps' order: the ray's
+// first piece, found by a bit scan, is taken when it is the enemy's. A ray
+// without an enemy piece on it is passed by.
+template <int Type>
+void sliderCaptures(Move* list, int& count, int slot, int bit, SquareSet all, SquareSet enemy) {
+  constexpr int first = Type == BISHOP ? 1 : 0, stride = Type == QUEEN ? 1 : 2;
+  for (int r = first; r < 8; r += stride) {
+    SquareSet ray = squareTables.ray[r][bit];
+    if (!(ray & enemy)) continue;
+    SquareSet met = ray & all;
+    int target = r < 4 ? std::countr_zero(met) : 63 - std::countl_zero(met);
+    list[count] = encodeMove(squareAt(target), slot, FLAG_CAPTURE);
+    count += int((enemy >> target) & 1);
+  }
 }
 
 template <int Side>
@@ -140,32 +160,39 @@ int generateAll(Move* list) {
   return count;
 }
 
+// The pieces in generation order, each passed by at once when its reach on
+// an empty board holds no enemy piece, as most pieces' reach does not.
 template <int Side>
 int generateTactical(Move* list) {
-  constexpr int enemy = Side ^ 1;
+  constexpr int enemySide = Side ^ 1;
+  const Occupancy occupancy = readOccupancy();
+  const SquareSet enemy = Side == WHITE ? occupancy.all & ~occupancy.white : occupancy.white;
   int count = 0;
   const PieceList& pieces = pieceList[Side];
   for (int s = pieces.tail(); s != 0 && count <= LAST_SAFE_COUNT; s = pieces.prev[s]) {
     int q = pieces.square[s];
     int type = pieceType(board[q]);
     if (type == PAWN) {
-      genPawnCaptures<Side>(list, count, s, q);
+      genPawnCaptures<Side>(list, count, s, q, enemy);
       continue;
     }
-    const int* dirs = pieceDirs[type];
-    int n = dirCount[type];
-    if (isSlider[type]) {
-      for (int d = 0; d < n; d++) {
-        int step = dirs[d];
-        int t = q + step;
-        while (onBoard(t) && board[t] == EMPTY) t += step;
-        if (onBoard(t) && holdsEnemy(t, enemy)) list[count++] = encodeMove(t, s, FLAG_CAPTURE);
-      }
-    } else {
-      for (int d = 0; d < n; d++) {
-        int t = q + dirs[d];
-        if (onBoard(t) && holdsEnemy(t, enemy)) list[count++] = encodeMove(t, s, FLAG_CAPTURE);
-      }
+    int bit = bitIndex(q);
+    if (!(squareTables.reach[type][bit] & enemy)) continue;
+    switch (type) {
+      case QUEEN:
+        sliderCaptures<QUEEN>(list, count, s, bit, occupancy.all, enemy);
+        break;
+      case ROOK:
+        sliderCaptures<ROOK>(list, count, s, bit, occupancy.all, enemy);
+        break;
+      case BISHOP:
+        sliderCaptures<BISHOP>(list, count, s, bit, occupancy.all, enemy);
+        break;
+      default:
+        for (int d = 0; d < dirCount[type]; d++) {
+          int t = q + pieceDirs[type][d];
+          if (onBoard(t) && holdsEnemy(t, enemySide)) list[count++] = encodeMove(t, s, FLAG_CAPTURE);
+        }
     }
   }
   return count;

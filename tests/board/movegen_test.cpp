@@ -1,9 +1,13 @@
 // Move generation: the fixed order, castling conditions, pawn specials, the
-// capture generator's subset and the guard on the list's room.
+// capture generator's subset, the guard on the list's room, and both
+// generators against a plain board walk over many played positions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <random>
 
+#include "board/attacks.h"
 #include "board/rules_helpers.h"
 
 using namespace rules;
@@ -165,4 +169,126 @@ TEST(MoveGen, NeverWritesPastTheListsRoom) {
   EXPECT_LE(n, MAX_MOVES);
   for (int i = MAX_MOVES; i < MAX_MOVES + 8; i++) EXPECT_EQ(list[i], canary);
   resetBoard();
+}
+
+namespace {
+
+// The generation order walked square by square on the board, the plain way:
+// castling, then the pieces from the list's tail, each step in pieceDirs
+// order; a pawn captures to file + 1 (White) or file - 1 (Black) first. The
+// tactical list keeps captures and queen promotions.
+class ReferenceGenerator {
+ public:
+  explicit ReferenceGenerator(bool tactical) : tactical_(tactical), side_(wtm), enemy_(wtm ^ 1) {}
+
+  std::vector<Move> run() {
+    if (!tactical_) castling();
+    const PieceList& pieces = pieceList[side_];
+    for (int s = pieces.tail(); s != 0; s = pieces.prev[s]) {
+      int q = pieces.square[s];
+      if (pieceType(board[q]) == PAWN)
+        pawn(s, q);
+      else
+        piece(s, q);
+    }
+    return moves_;
+  }
+
+ private:
+  bool enemyOn(int sq) const { return board[sq] != EMPTY && pieceColour(board[sq]) == enemy_; }
+  void add(int to, int slot, int flags) { moves_.push_back(encodeMove(to, slot, flags)); }
+
+  void castling() {
+    int base = side_ == WHITE ? A1 : A8, rights = currentRecord().castle >> (side_ == WHITE ? 0 : 2);
+    auto safe = [&](int sq) { return !isAttacked(sq, enemy_); };
+    auto empty = [&](int sq) { return board[sq] == EMPTY; };
+    int king = kingRef[side_].index;
+    if ((rights & 1) && empty(base + 5) && empty(base + 6) && safe(base + 4) && safe(base + 5) &&
+        safe(base + 6))
+      add(base + 6, king, FLAG_CASTLE_KING);
+    if ((rights & 2) && empty(base + 3) && empty(base + 2) && empty(base + 1) && safe(base + 4) &&
+        safe(base + 3) && safe(base + 2))
+      add(base + 2, king, FLAG_CASTLE_QUEEN);
+  }
+
+  void piece(int slot, int q) {
+    int type = pieceType(board[q]);
+    for (int d = 0; d < dirCount[type]; d++) {
+      for (int t = q + pieceDirs[type][d]; onBoard(t); t += pieceDirs[type][d]) {
+        if (board[t] == EMPTY) {
+          if (!tactical_) add(t, slot, 0);
+          if (!isSlider[type]) break;
+          continue;
+        }
+        if (enemyOn(t)) add(t, slot, FLAG_CAPTURE);
+        break;
+      }
+    }
+  }
+
+  void pawn(int slot, int q) {
+    int forward = side_ == WHITE ? 16 : -16, relativeRank = side_ == WHITE ? rankOf(q) : 7 - rankOf(q);
+    int captures[2] = {q + forward + (side_ == WHITE ? 1 : -1), q + forward - (side_ == WHITE ? 1 : -1)};
+    bool promotes = relativeRank == 6;
+    for (int promo = promotes ? PROMO_QUEEN : PROMO_NONE; promo <= (promotes ? PROMO_BISHOP : PROMO_NONE);
+         promo++) {
+      if (tactical_ && promo > PROMO_QUEEN) break;
+      for (int t : captures)
+        if (onBoard(t) && enemyOn(t)) add(t, slot, FLAG_CAPTURE + promo);
+      if ((!tactical_ || promotes) && board[q + forward] == EMPTY) {
+        add(q + forward, slot, promo);
+        if (!tactical_ && relativeRank == 1 && board[q + 2 * forward] == EMPTY) add(q + 2 * forward, slot, 0);
+      }
+    }
+    int ep = currentRecord().epFile - 1;
+    if (relativeRank == 4 && ep >= 0 && (ep == fileOf(q) + 1 || ep == fileOf(q) - 1))
+      add(makeSquare(ep, rankOf(q)) + forward, slot, FLAG_EN_PASSANT);
+  }
+
+  bool tactical_;
+  int side_, enemy_;
+  std::vector<Move> moves_;
+};
+
+std::vector<Move> generated(bool tactical) {
+  Move list[MAX_MOVES];
+  int n = tactical ? generateCapturesInOrder(list) : generateMoves(list, GenMode::Unscored, NO_MOVE);
+  return std::vector<Move>(list, list + n);
+}
+
+std::vector<std::string> suiteFens() {
+  std::ifstream in(std::string(TARVIK_SOURCE_DIR) + "/tests/board/perft_suite.epd");
+  std::vector<std::string> fens;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] != '#') fens.push_back(line.substr(0, line.find(';')));
+  }
+  return fens;
+}
+
+}  // namespace
+
+// Random games from every suite position: at each position both generators
+// give exactly the reference's list, moves, order and flags alike.
+TEST(MoveGen, ListsMatchABoardWalkAlongRandomGames) {
+  const std::vector<std::string> fens = suiteFens();
+  ASSERT_GE(fens.size(), 20u);
+  std::mt19937 random(20240611);
+  int positions = 0;
+  for (const std::string& fen : fens) {
+    for (int game = 0; game < 12; game++) {
+      setFen(fen);
+      for (int move = 0; move < 80; move++) {
+        SCOPED_TRACE(fen + ", game " + std::to_string(game) + ", move " + std::to_string(move));
+        positions++;
+        ASSERT_EQ(generated(false), ReferenceGenerator(false).run());
+        ASSERT_EQ(generated(true), ReferenceGenerator(true).run());
+        std::vector<Move> moves = pseudoLegalMoves();
+        std::shuffle(moves.begin(), moves.end(), random);
+        auto played = std::find_if(moves.begin(), moves.end(), playLegal);
+        if (played == moves.end() || ply + 1 >= MAX_PLY) break;
+      }
+    }
+  }
+  EXPECT_GT(positions, 10000);
 }
