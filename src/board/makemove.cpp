@@ -132,6 +132,64 @@ inline void unmakeQuietMove(const PlyRecord& rec, int to, int slot, int piece) {
   if (IsPawn) shiftPawnFile(fileOf(to), mover, relativeRank(to, mover), relativeRank(from, mover));
 }
 
+// A plain capture: one victim on the to-square, no promotion. Nearly every
+// move of the quiescence search is one; the clock starts again, no
+// en-passant file opens, and only a pawn's files can change.
+inline void makeCaptureMove(int from, int to, int slot, int piece, int captured) {
+  const int mover = wtm, opp = mover ^ 1, newPly = ply + 1;
+  PlyRecord* const records = plyStack + PLY_STACK_BASE + ply;
+  const int oldCastle = records[0].castle, oldEp = records[0].epFile;
+  const uint64_t oldKey = hashKey;
+  uint64_t key = oldKey ^ pieceKey(piece, from) ^ pieceKey(piece, to) ^ pieceKey(captured, to);
+  int castle = oldCastle;
+  if (castle != 0) {
+    castle &= castleKeep.keep[from] & castleKeep.keep[to];
+    if (castle != oldCastle) key ^= zobristCastle[castle] ^ zobristCastle[oldCastle];
+  }
+  if (oldEp != 0) key ^= zobristEnPassant[oldEp] ^ zobristEnPassant[0];
+  PlyRecord& rec = records[1];
+  rec.savedReversible = reversibleCount;
+  rec.captured = uint8_t(captured);
+  rec.from = uint8_t(from);
+  rec.to = uint8_t(to);
+  rec.castle = uint8_t(castle);
+  rec.epFile = 0;
+  PieceList& enemies = pieceList[opp];
+  const int victimSlot = findSlot(enemies, to);
+  rec.capturedSlot = uint8_t(victimSlot);
+  if (victimSlot != 0) enemies.unlink(victimSlot);
+  materialWeight[opp] -= pieceWeight[pieceType(captured)];
+  pieceCount[opp]--;
+  board[to] = uint8_t(piece);
+  board[from] = EMPTY;
+  pieceList[mover].square[slot] = uint8_t(to);
+  keyHistory[GAME_KEYS - 1 + newPly] = oldKey;
+  hashKey = ~key;
+  updatePawnFiles(piece, from, to, FLAG_CAPTURE, captured, mover);
+  reversibleCount = 0;
+  ply = newPly;
+  wtm = opp;
+}
+
+// the mirror of makeCaptureMove
+inline void unmakeCaptureMove(const PlyRecord& rec, int to, int slot, int piece) {
+  const int p = ply, mover = wtm ^ 1, opp = mover ^ 1, from = rec.from, captured = rec.captured;
+  pieceList[mover].square[slot] = uint8_t(from);
+  board[from] = uint8_t(piece);
+  board[to] = uint8_t(captured);
+  hashKey = keyHistory[GAME_KEYS - 1 + p];
+  reversibleCount = rec.savedReversible;
+  materialWeight[opp] += pieceWeight[pieceType(captured)];
+  pieceList[opp].relink(rec.capturedSlot);
+  pieceCount[opp]++;
+  updatePawnFiles(piece, from, to, FLAG_CAPTURE, captured, mover);
+  const PlyRecord& back = plyStack[p - 1 + PLY_STACK_BASE];
+  scoreOpening = back.savedOpening;
+  scoreEndgame = back.savedEndgame;
+  ply = p - 1;
+  wtm = mover;
+}
+
 [[gnu::noinline]] void makeGeneralMove(Move move) {
   const int to = moveTo(move), slot = moveSlot(move), flags = moveFlags(move);
   const int mover = wtm, opp = mover ^ 1;
@@ -286,11 +344,16 @@ void makeMove(Move move) {
   const int to = moveTo(move), slot = moveSlot(move);
   const int from = pieceList[wtm].square[slot];
   const int piece = board[from];
-  if (moveFlags(move) == 0 && board[to] == EMPTY) {
+  const int captured = board[to], flags = moveFlags(move);
+  if (flags == 0 && captured == EMPTY) {
     if (pieceType(piece) == PAWN)
       makeQuietMove<true>(from, to, slot, piece);
     else
       makeQuietMove<false>(from, to, slot, piece);
+    return;
+  }
+  if (flags == FLAG_CAPTURE) {
+    makeCaptureMove(from, to, slot, piece, captured);
     return;
   }
   makeGeneralMove(move);
@@ -299,11 +362,16 @@ void makeMove(Move move) {
 void unmakeMove(Move move) {
   const PlyRecord& rec = plyStack[ply + PLY_STACK_BASE];
   const int to = moveTo(move), piece = board[to];
-  if (moveFlags(move) == 0 && rec.captured == EMPTY) {
+  const int flags = moveFlags(move);
+  if (flags == 0 && rec.captured == EMPTY) {
     if (pieceType(piece) == PAWN)
       unmakeQuietMove<true>(rec, to, moveSlot(move), piece);
     else
       unmakeQuietMove<false>(rec, to, moveSlot(move), piece);
+    return;
+  }
+  if (flags == FLAG_CAPTURE) {
+    unmakeCaptureMove(rec, to, moveSlot(move), piece);
     return;
   }
   unmakeGeneralMove(move);

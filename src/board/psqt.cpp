@@ -141,44 +141,66 @@ void recomputeScores() {
   scoreEndgame = int16_t(endgame);
 }
 
+namespace {
+
+// Both sums of one piece on one square in one word, the opening in the low
+// half: material plus table value, positive for White, negative for Black.
+// A move then changes the sums by a few words added and taken away, one
+// table read each, in place of a walk through both phases.
+constexpr int PACK = 1 << 16;
+
+struct PackedScores {
+  int at[14][128];  // [piece code][square]; empty squares and codes give 0
+  PackedScores() : at() {
+    for (int type = KING; type <= PAWN; type++) {
+      for (int side = BLACK; side <= WHITE; side++) {
+        for (int sq = 0; sq < 128; sq++) {
+          if (!onBoard(sq)) continue;
+          int index = pstIndex(sq, side);
+          int o = pieceValueOpening[type] + pst[type - 1][OPENING][index];
+          int e = pieceValueEndgame[type] + pst[type - 1][ENDGAME][index];
+          at[makePiece(type, side)][sq] = side == WHITE ? e * PACK + o : -(e * PACK + o);
+        }
+      }
+    }
+  }
+};
+// built from the tables above, which are constant-initialized before it
+const PackedScores packedScores;
+
+inline int packedAt(int piece, int sq) { return packedScores.at[piece][sq]; }
+
+inline void addPacked(int delta) {
+  // the low half is the opening change as a signed 16-bit number; what is
+  // left above it is exactly the endgame change times PACK
+  const int opening = int16_t(uint16_t(unsigned(delta) & 0xFFFFu));
+  const int endgame = (delta - opening) >> 16;
+  scoreOpening = int16_t(scoreOpening + opening);
+  scoreEndgame = int16_t(scoreEndgame + endgame);
+}
+
+}  // namespace
+
 // Runs right after makeMove: wtm names the opponent of the mover.
 void updateScoresForMove(Move move) {
-  int mover = wtm ^ 1;
+  const int mover = wtm ^ 1;
   const PlyRecord& rec = currentRecord();
-  int to = moveTo(move), flags = moveFlags(move);
-  int fromRow = pstRow(rec.from, mover), fromFile = fileOf(rec.from);
-  int toRow = pstRow(to, mover), toFile = fileOf(to);
-  int type = pieceType(board[to]);
-  int delta[2];
-  for (int phase = OPENING; phase <= ENDGAME; phase++) {
-    const int16_t* value = phase == OPENING ? pieceValueOpening : pieceValueEndgame;
-    int d = entry(type, phase, toRow, toFile) - entry(type, phase, fromRow, fromFile);
-    if (flags & FLAG_PROMO_MASK) {
-      int newType = promotionType[flags & FLAG_PROMO_MASK];
-      d += value[newType] + entry(newType, phase, fromRow, fromFile) - value[PAWN] -
-           entry(PAWN, phase, fromRow, fromFile);
-    }
-    if (flags & FLAG_CAPTURE) {
-      if (flags & FLAG_EP_BIT) {
-        d += value[PAWN] + entry(PAWN, phase, 7 - fromRow, toFile);
-      } else {
-        int victim = pieceType(rec.captured);
-        d += value[victim] + entry(victim, phase, 7 - toRow, toFile);
-      }
-    } else if (flags == FLAG_CASTLE_KING) {
-      d += entry(ROOK, phase, 7, 5) - entry(ROOK, phase, 7, 7);
-    } else if (flags == FLAG_CASTLE_QUEEN) {
-      d += entry(ROOK, phase, 7, 3) - entry(ROOK, phase, 7, 0);
-    }
-    delta[phase] = d;
+  const int to = moveTo(move), flags = moveFlags(move), from = rec.from;
+  const int arriving = board[to];
+  // a promotion took a pawn off from and put the new piece on to
+  const int leaving = (flags & FLAG_PROMO_MASK) ? makePiece(PAWN, mover) : arriving;
+  int delta = packedAt(arriving, to) - packedAt(leaving, from);
+  if (flags & FLAG_EP_BIT) {
+    // the pawn taken en passant stood beside from, on the file of to
+    delta -= packedAt(makePiece(PAWN, mover ^ 1), (from & 0x70) | fileOf(to));
+  } else if (flags & FLAG_CAPTURE) {
+    delta -= packedAt(rec.captured, to);
+  } else if (flags == FLAG_CASTLE_KING || flags == FLAG_CASTLE_QUEEN) {
+    const int rook = makePiece(ROOK, mover), corner = from & 0x70;
+    delta += flags == FLAG_CASTLE_KING ? packedAt(rook, corner + 5) - packedAt(rook, corner + 7)
+                                       : packedAt(rook, corner + 3) - packedAt(rook, corner);
   }
-  if (mover == WHITE) {
-    scoreOpening = int16_t(scoreOpening + delta[OPENING]);
-    scoreEndgame = int16_t(scoreEndgame + delta[ENDGAME]);
-  } else {
-    scoreOpening = int16_t(scoreOpening - delta[OPENING]);
-    scoreEndgame = int16_t(scoreEndgame - delta[ENDGAME]);
-  }
+  addPacked(delta);
 }
 
 int gamePhase() { return materialWeight[0] + materialWeight[1] - pieceCount[0] - pieceCount[1] + 2; }

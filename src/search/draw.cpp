@@ -25,7 +25,11 @@ bool isMaterialDraw() {
 
 }  // namespace
 
+// Most nodes are none of these: every material draw has four pieces at most,
+// kings counted, and both the fifty-move rule and a repetition need four
+// reversible plies or more.
 bool isDraw() {
+  if (pieceCount[BLACK] + pieceCount[WHITE] > 4 && reversibleCount < MIN_REPETITION_DISTANCE) return false;
   if (isMaterialDraw()) return true;
   if (reversibleCount == FIFTY_MOVE_COUNT) return true;
   return isRepetition();

@@ -88,6 +88,8 @@ TEST(MakeMove, RightsEnPassantAndClock) {
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 3 1", "e1g1", 12, 0, 0},
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 3 1", "e1c1", 12, 0, 0},
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 3 1", "a1a8", 1 + 4, 0, 0},
+      // a plain capture drops the en-passant file it finds
+      {"4k3/8/8/3pP3/8/8/8/3QK3 w - d6 5 1", "d1d5", 0, 0, 0},
       {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 3 1", "h8h7", 1 + 2 + 8, 0, 0},
       {"r3k2r/8/8/8/8/8/8/R2QK2R w KQkq - 3 1", "d1d4", 15, 0, 4},
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 3 1", "e1e2", 12, 0, 0},
