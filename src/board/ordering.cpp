@@ -31,7 +31,9 @@ int scoreTacticalMove(Move m, int piece) {
   int gain = 0;
   if (flags & FLAG_CAPTURE) {
     gain = seeValue[pieceType(board[moveTo(m)])];
-    if (gain <= risk) {
+    // only a winning exchange changes the score: one that loses to a pawn is
+    // not worth playing out
+    if (gain <= risk && (pieceType(piece) == KING || !seeLosesToPawn(moveTo(m), wtm, risk, gain))) {
       int e = see(m);
       if (e > 0) {
         gain = e;
@@ -60,9 +62,13 @@ int quickCaptureScore(Move m) {
   if ((flags & FLAG_CAPTURE) && gain > QUEEN_VALUE) return CAPTURES_THE_KING;
   gain += promotionBonus[flags & FLAG_PROMO_MASK];
   if (gain > risk) return winningScore(gain, risk) & 0xFF;
-  if (pieceType(piece) != KING) return CAPTURE_NEEDS_SEE;
-  const int e = see(m);
-  return (e >= 0 ? EVEN_CAPTURE_SCORE : e / 10) & 0xFF;
+  // the king's exchange never comes out below zero: it takes a piece nobody
+  // guards, or it is taken itself, which the exchange counts as a win
+  if (pieceType(piece) == KING) return EVEN_CAPTURE_SCORE;
+  // byte 0, as the exchange that certainly loses would give
+  const int victimValue = (flags & FLAG_CAPTURE) ? seeValue[pieceType(board[moveTo(m)])] : 0;
+  if (seeLosesToPawn(moveTo(m), wtm, seeValue[pieceType(piece)], victimValue)) return 0;
+  return CAPTURE_NEEDS_SEE;
 }
 
 void scoreCaptures(Move* list, int n) {
