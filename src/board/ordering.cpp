@@ -65,9 +65,13 @@ int quickCaptureScore(Move m) {
   // the king's exchange never comes out below zero: it takes a piece nobody
   // guards, or it is taken itself, which the exchange counts as a win
   if (pieceType(piece) == KING) return EVEN_CAPTURE_SCORE;
-  // byte 0, as the exchange that certainly loses would give
+  const int moverValue = seeValue[pieceType(piece)];
   const int victimValue = (flags & FLAG_CAPTURE) ? seeValue[pieceType(board[moveTo(m)])] : 0;
-  if (seeLosesToPawn(moveTo(m), wtm, seeValue[pieceType(piece)], victimValue)) return 0;
+  // a victim worth the mover or more: the reply at best wins the mover back
+  // and the first side may stand, so the exchange is never below zero
+  if (moverValue <= victimValue) return EVEN_CAPTURE_SCORE;
+  // byte 0, as the exchange that certainly loses would give
+  if (seeLosesToPawn(moveTo(m), wtm, moverValue, victimValue)) return 0;
   return CAPTURE_NEEDS_SEE;
 }
 

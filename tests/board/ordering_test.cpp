@@ -52,6 +52,7 @@ TEST(OrderingScores, CapturesAndPromotions) {
       // a pawn guards: the rook behind the queen does not make it pay
       {"4k3/2p5/3p4/8/8/8/3Q4/3RK3 w - - 0 1", "d2d6", 0, 55},
       {"4k3/2p5/3r4/8/8/8/3R4/4K3 w - - 0 1", "d2d6", 200, 201},  // rook for rook, then the pawn
+      {"4k3/8/2p5/3n4/8/8/6B1/4K3 w - - 0 1", "g2d5", 200, 201},  // bishop for knight: even
       // the king's capture: even for the quiescence order whether guarded or
       // not; the main search puts the guarded one last
       {"4k3/8/8/8/8/8/2p5/3K4 w - - 0 1", "d1c2", 200, 200},
