@@ -31,7 +31,9 @@ int scoreTacticalMove(Move m, int piece) {
   int gain = 0;
   if (flags & FLAG_CAPTURE) {
     gain = seeValue[pieceType(board[moveTo(m)])];
-    if (gain <= risk) {
+    // only a winning exchange changes the score: one that loses to a pawn is
+    // not worth playing out
+    if (gain <= risk && (pieceType(piece) == KING || !seeLosesToPawn(moveTo(m), wtm, risk, gain))) {
       int e = see(m);
       if (e > 0) {
         gain = e;
@@ -60,9 +62,17 @@ int quickCaptureScore(Move m) {
   if ((flags & FLAG_CAPTURE) && gain > QUEEN_VALUE) return CAPTURES_THE_KING;
   gain += promotionBonus[flags & FLAG_PROMO_MASK];
   if (gain > risk) return winningScore(gain, risk) & 0xFF;
-  if (pieceType(piece) != KING) return CAPTURE_NEEDS_SEE;
-  const int e = see(m);
-  return (e >= 0 ? EVEN_CAPTURE_SCORE : e / 10) & 0xFF;
+  // the king's exchange never comes out below zero: it takes a piece nobody
+  // guards, or it is taken itself, which the exchange counts as a win
+  if (pieceType(piece) == KING) return EVEN_CAPTURE_SCORE;
+  const int moverValue = seeValue[pieceType(piece)];
+  const int victimValue = (flags & FLAG_CAPTURE) ? seeValue[pieceType(board[moveTo(m)])] : 0;
+  // a victim worth the mover or more: the reply at best wins the mover back
+  // and the first side may stand, so the exchange is never below zero
+  if (moverValue <= victimValue) return EVEN_CAPTURE_SCORE;
+  // byte 0, as the exchange that certainly loses would give
+  if (seeLosesToPawn(moveTo(m), wtm, moverValue, victimValue)) return 0;
+  return CAPTURE_NEEDS_SEE;
 }
 
 void scoreCaptures(Move* list, int n) {
@@ -78,15 +88,47 @@ void scoreCaptures(Move* list, int n) {
   }
 }
 
+namespace {
+
+// The moves of one side, with what the ordering needs of the piece that
+// makes them. The generator hands out each piece's moves together, so the
+// piece is looked up once for all of them.
+template <int Side>
+class MoverCache {
+ public:
+  // the slot's piece, its piece-square row and its history counters
+  void load(int slot) {
+    if (slot == slot_) return;
+    slot_ = slot;
+    from_ = pieceList[Side].square[slot];
+    piece_ = board[from_];
+    const int type = pieceType(piece_);
+    table_ = pst[type - 1][0];
+    counters_ = history[Side][type - 1];
+    fromValue_ = table_[pstIndex(from_, Side)];
+  }
+  int piece() const { return piece_; }
+  uint32_t counter(int to) const { return counters_[to]; }
+  // half the piece-square gain of a quiet move to `to`, around QUIET_BASE
+  int quietScore(int to) const { return (table_[pstIndex(to, Side)] - fromValue_) / 2 + QUIET_BASE; }
+
+ private:
+  int slot_ = -1;
+  int from_ = 0, piece_ = 0, fromValue_ = 0;
+  const int8_t* table_ = nullptr;
+  const uint32_t* counters_ = nullptr;
+};
+
 // Quiet moves first get half their piece-square gain; those whose history
 // counter passes the threshold are then rescored by where the counter lies
 // between the smallest and the largest counter of the plain quiet moves.
-void scoreMoves(Move* list, int n, Move best) {
-  const int side = wtm;
-  const PieceList& own = pieceList[side];
+// Only moves that can be rescored read their counter: the hash move and the
+// killers score above LAST_QUIET_SCORE, and captures never are.
+template <int Side>
+void scoreMovesOf(Move* list, int n, Move best) {
   // locals: every store into the list could otherwise alias the killers and counters
   const Move killer0 = killers[ply][0], killer1 = killers[ply][1];
-  const uint32_t(*const sideHistory)[128] = history[side];
+  MoverCache<Side> mover;
   uint32_t hmax = 0, hmin = ~uint32_t(0);
   // moves whose history counter will replace their score, and that counter
   uint8_t rescored[MAX_MOVES];
@@ -95,28 +137,30 @@ void scoreMoves(Move* list, int n, Move best) {
   for (int i = 0; i < n; i++) {
     const Move m = list[i];
     const int to = moveTo(m);
-    const int from = own.square[moveSlot(m)];
-    const int piece = board[from];
-    const uint32_t h = sideHistory[pieceType(piece) - 1][to];
-    int score;
+    mover.load(moveSlot(m));
+    uint32_t h;
     if (sameMove(m, best)) {
-      score = HASH_MOVE_SCORE;
+      list[i] = withScore(m, HASH_MOVE_SCORE);
+      continue;
     } else if (board[to] != EMPTY || (moveFlags(m) & FLAG_PROMO_MASK)) {
-      score = scoreTacticalMove(m, piece);
+      const Move scored = withScore(m, scoreTacticalMove(m, mover.piece()));
+      list[i] = scored;
+      if (moveScore(scored) > LAST_QUIET_SCORE || isCapture(scored)) continue;
+      h = mover.counter(to);
     } else if (sameMove(m, killer0)) {
-      score = FIRST_KILLER_SCORE;
+      list[i] = withScore(m, FIRST_KILLER_SCORE);
+      continue;
     } else if (sameMove(m, killer1)) {
-      score = SECOND_KILLER_SCORE;
+      list[i] = withScore(m, SECOND_KILLER_SCORE);
+      continue;
     } else {
-      const int type = pieceType(piece);
+      h = mover.counter(to);
       if (h > hmax) hmax = h;
       if (h < hmin) hmin = h;
-      const int8_t* table = pst[type - 1][0];
-      score = (table[pstIndex(to, side)] - table[pstIndex(from, side)]) / 2 + QUIET_BASE;
+      const Move scored = withScore(m, mover.quietScore(to));
+      list[i] = scored;
+      if (moveScore(scored) > LAST_QUIET_SCORE || isCapture(scored)) continue;
     }
-    const Move scored = withScore(m, score);
-    list[i] = scored;
-    if (moveScore(scored) > LAST_QUIET_SCORE || isCapture(scored)) continue;
     if (h <= HISTORY_THRESHOLD) continue;
     rescored[rescoredCount] = uint8_t(i);
     counter[rescoredCount++] = h;
@@ -126,6 +170,16 @@ void scoreMoves(Move* list, int n, Move best) {
   for (int k = 0; k < rescoredCount; k++) {
     const int i = rescored[k];
     list[i] = withScore(list[i], int(((counter[k] - hmin) * HISTORY_SPAN) / span + HISTORY_BASE));
+  }
+}
+
+}  // namespace
+
+void scoreMoves(Move* list, int n, Move best) {
+  if (wtm == WHITE) {
+    scoreMovesOf<WHITE>(list, n, best);
+  } else {
+    scoreMovesOf<BLACK>(list, n, best);
   }
 }
 

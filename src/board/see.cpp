@@ -9,9 +9,11 @@ constexpr int KING_VALUE = 15000;
 // the side that started the exchange stops once it is clearly behind
 constexpr int GIVE_UP_MARGIN = -2;
 constexpr int NOT_GATHERED = -1;
+// every piece of the board can join an exchange at most once
+constexpr int MAX_EXCHANGE = 2 * PieceList::MAX_SLOTS;
 
-// pawns stand at the tail, so a pawn's slot is found fastest from there
-int pawnSlotOn(const PieceList& list, int sq) {
+// the slot of the piece on sq, searched from the tail, where pawns stand
+int slotOn(const PieceList& list, int sq) {
   for (int s = list.tail(); s != 0; s = list.prev[s]) {
     if (list.square[s] == sq) return s;
   }
@@ -25,64 +27,84 @@ struct Attackers {
   int target;
   int count[2] = {NOT_GATHERED, NOT_GATHERED};
   uint8_t square[2][PieceList::MAX_SLOTS];
-  uint8_t slot[2][PieceList::MAX_SLOTS];
 
   explicit Attackers(int t) : target(t) {}
 
-  void gather(int side) {
+  // Out of line, so that the walk keeps its own registers. Every piece is
+  // written down and only those that bear on the target are kept: a store
+  // costs less than a branch the predictor cannot learn.
+  [[gnu::noinline]] void gather(int side) {
     const PieceList& list = pieceList[side];
-    int n = 0;
-    for (int s = list.head(); s != 0; s = list.next[s]) {
-      const int sq = list.square[s];
-      const int type = pieceType(board[sq]);
+    const uint8_t* const fromTarget = attackMask + DIFF_OFFSET + target;  // indexed by -square
+    uint8_t* const squares = square[side];
+    unsigned n = 0;
+    for (unsigned s = list.next[0]; s != 0; s = list.next[s]) {
+      const unsigned sq = list.square[s];
+      const unsigned type = unsigned(board[sq]) >> 1;
       if (type == PAWN) break;
-      if (attackMask[DIFF_OFFSET + target - sq] & (1 << type)) {
-        square[side][n] = uint8_t(sq);
-        slot[side][n++] = uint8_t(s);
-      }
+      squares[n] = uint8_t(sq);
+      n += (unsigned(fromTarget[-int(sq)]) >> type) & 1;
     }
-    count[side] = n;
+    count[side] = int(n);
   }
 
   // The cheapest attacker of side: a pawn first, then the candidate nearest
-  // the tail of the list whose way is clear. Its square, or -1; index is
-  // its place among the candidates, -1 for a pawn.
-  int cheapest(int side, int& index) {
-    const int pawn = makePiece(PAWN, side);
-    const int first = side == BLACK ? target + 15 : target - 17;
-    const int second = side == BLACK ? target + 17 : target - 15;
-    index = -1;
-    if (onBoard(first) && board[first] == pawn) return first;
-    if (onBoard(second) && board[second] == pawn) return second;
+  // the tail of the list whose way is clear. Its square, or -1.
+  int cheapest(int side) {
+    const int pawn = pawnAttacker(target, side);
+    if (pawn >= 0) return pawn;
     if (count[side] == NOT_GATHERED) gather(side);
     for (int k = count[side] - 1; k >= 0; k--) {
       const int sq = square[side][k];
       const int piece = board[sq];
       if (piece == EMPTY) continue;
-      if (!isSlider[pieceType(piece)] || isPathClear(sq, target)) {
-        index = k;
-        return sq;
-      }
+      if (!isSlider[pieceType(piece)] || isPathClear(sq, target)) return sq;
     }
     return -1;
   }
 };
 
-// onTarget: the value the last capture put on the target; balance: the
-// material after it from the last capturer's side; the result is seen from
-// the side that captures next.
-int exchange(Attackers& attackers, int onTarget, int balance, int capturer, int originalSide) {
-  int index;
-  const int sq = attackers.cheapest(capturer, index);
-  if (sq < 0) return -balance;
-  if (onTarget == KING_VALUE) return -KING_VALUE;
-  const int r = int16_t(onTarget - balance);
-  if (capturer == originalSide && r < GIVE_UP_MARGIN) return r;
-  const int piece = board[sq];
-  board[sq] = EMPTY;
-  const int h = exchange(attackers, seeValue[pieceType(piece)], r, capturer ^ 1, originalSide);
-  board[sq] = uint8_t(piece);
-  return r < -h ? r : int16_t(-h);
+// The exchange after the first capture, seen from the side that captures
+// next (side ^ 1). onTarget: the value the last capture put on the target;
+// balance: the material after it from the last capturer's side. Down the
+// exchange each capture is made by lifting the capturer; the outcome then
+// folds back up: at every step the side to reply either stands (r) or
+// answers (-h), and takes the smaller.
+int exchange(Attackers& attackers, int onTarget, int balance, int side) {
+  int gain[MAX_EXCHANGE];
+  uint8_t liftedSquare[MAX_EXCHANGE], liftedPiece[MAX_EXCHANGE];
+  int depth = 0, capturer = side ^ 1, h;
+  for (;;) {
+    const int sq = attackers.cheapest(capturer);
+    if (sq < 0) {
+      h = -balance;
+      break;
+    }
+    if (onTarget == KING_VALUE) {
+      h = -KING_VALUE;
+      break;
+    }
+    const int r = int16_t(onTarget - balance);
+    if (capturer == side && r < GIVE_UP_MARGIN) {
+      h = r;
+      break;
+    }
+    const int piece = board[sq];
+    board[sq] = EMPTY;
+    gain[depth] = r;
+    liftedSquare[depth] = uint8_t(sq);
+    liftedPiece[depth++] = uint8_t(piece);
+    onTarget = seeValue[pieceType(piece)];
+    balance = r;
+    capturer ^= 1;
+  }
+  while (depth > 0) {
+    depth--;
+    board[liftedSquare[depth]] = liftedPiece[depth];
+    const int r = gain[depth];
+    h = r < -h ? r : int16_t(-h);
+  }
+  return h;
 }
 
 }  // namespace
@@ -90,10 +112,9 @@ int exchange(Attackers& attackers, int onTarget, int balance, int capturer, int 
 int leastValuableAttacker(int target) {
   const int side = wtm ^ 1;
   Attackers attackers(target);
-  int index;
-  const int sq = attackers.cheapest(side, index);
+  const int sq = attackers.cheapest(side);
   if (sq < 0) return 0;
-  return index < 0 ? pawnSlotOn(pieceList[side], sq) : attackers.slot[side][index];
+  return slotOn(pieceList[side], sq);
 }
 
 int see(Move move) {
@@ -103,7 +124,7 @@ int see(Move move) {
   const int piece = board[from];
   board[from] = EMPTY;
   Attackers attackers(target);
-  const int r = exchange(attackers, seeValue[pieceType(piece)], captured, side ^ 1, side);
+  const int r = exchange(attackers, seeValue[pieceType(piece)], captured, side);
   board[from] = uint8_t(piece);
   return int16_t(-r);
 }

@@ -5,7 +5,27 @@
 // cheapest of them whose line is open.
 #pragma once
 
+#include "board/position.h"
 #include "types.h"
 
 int see(Move move);
 int leastValuableAttacker(int target);
+
+// a pawn of side that attacks target: its square, or -1
+inline int pawnAttacker(int target, int side) {
+  const int pawn = makePiece(PAWN, side);
+  const int first = side == BLACK ? target + 15 : target - 17;
+  const int second = side == BLACK ? target + 17 : target - 15;
+  if (onBoard(first) && board[first] == pawn) return first;
+  if (onBoard(second) && board[second] == pawn) return second;
+  return -1;
+}
+
+// A capture by side whose outcome is known to be below zero without playing
+// it out: an enemy pawn guards the target and the mover, not the king, is
+// worth more than a pawn above its victim (exchange values). The pawn takes
+// back at once; whatever follows, the side that began can win back no more
+// than that pawn, and it stops as soon as it is behind.
+inline bool seeLosesToPawn(int target, int side, int moverValue, int victimValue) {
+  return moverValue - victimValue > seeValue[PAWN] && pawnAttacker(target, side ^ 1) >= 0;
+}

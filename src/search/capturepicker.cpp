@@ -6,6 +6,7 @@
 
 #include "board/movegen.h"
 #include "board/ordering.h"
+#include "board/position.h"
 #include "board/see.h"
 
 namespace {

@@ -49,6 +49,14 @@ TEST(OrderingScores, CapturesAndPromotions) {
       {"4k3/2p5/3p4/8/8/8/3Q4/4K3 w - - 0 1", "d2d6", 0, 55},     // queen lost for a pawn
       {"4k3/8/2p5/3n4/4P3/8/8/4K3 w - - 0 1", "e4d5", 201, 201},  // pawn takes a defended knight
       {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", 200, 200},     // queen takes a free pawn
+      // a pawn guards: the rook behind the queen does not make it pay
+      {"4k3/2p5/3p4/8/8/8/3Q4/3RK3 w - - 0 1", "d2d6", 0, 55},
+      {"4k3/2p5/3r4/8/8/8/3R4/4K3 w - - 0 1", "d2d6", 200, 201},  // rook for rook, then the pawn
+      {"4k3/8/2p5/3n4/8/8/6B1/4K3 w - - 0 1", "g2d5", 200, 201},  // bishop for knight: even
+      // the king's capture: even for the quiescence order whether guarded or
+      // not; the main search puts the guarded one last
+      {"4k3/8/8/8/8/8/2p5/3K4 w - - 0 1", "d1c2", 200, 200},
+      {"4k3/8/8/8/8/3p4/2p5/3K4 w - - 0 1", "d1c2", 200, 0},
   };
   clearKillersAndHistory();
   for (const Case& c : cases) {
