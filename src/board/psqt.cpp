@@ -119,10 +119,6 @@ namespace {
 constexpr int OPENING = 0, ENDGAME = 1;
 // the phase scale: the blend divides by this, not by the starting phase 66
 constexpr int PHASE_SCALE = 80;
-constexpr int promotionType[5] = {NO_TYPE, QUEEN, KNIGHT, ROOK, BISHOP};
-
-inline int entry(int type, int phase, int row, int file) { return pst[type - 1][phase][row * 8 + file]; }
-
 }  // namespace
 
 void recomputeScores() {
