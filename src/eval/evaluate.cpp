@@ -1,6 +1,7 @@
 #include "eval/evaluate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdlib>
 #include <string>
@@ -62,6 +63,20 @@ inline int squareAt(int file, int relRank, int side) { return makeSquare(file, a
 inline int relativeSquare(int sq, int side) { return squareAt(fileOf(sq), rankOf(sq), side); }
 inline bool isOwn(int sq, int side) { return board[sq] != EMPTY && pieceColour(board[sq]) == side; }
 inline int sideSign(int side) { return side == WHITE ? 1 : -1; }
+
+// [side][piece code]: 1 for a piece of the side, 0 for an empty square or an
+// enemy piece, so that a square is tested without a branch
+struct OwnTable {
+  uint8_t bit[2][16];
+  constexpr OwnTable() : bit() {
+    for (int side = BLACK; side <= WHITE; side++)
+      for (int piece = 0; piece < 16; piece++)
+        bit[side][piece] = piece != EMPTY && pieceColour(piece) == side;
+  }
+};
+constexpr OwnTable ownTable;
+
+inline unsigned ownBit(int sq, int side) { return ownTable.bit[side][board[sq]]; }
 
 // positional terms from White's point of view, added onto the sums at the end
 struct Terms {
@@ -269,21 +284,15 @@ int countPieces(int code) {
   return 0;
 }
 
-int kingShelter(int s) {
-  const int fwd = forward(s);
-  const int k = kingSquare(s);
-  if (!onBoard(k + 2 * fwd)) return SHELTER_WORST;
-  int c = k + fwd;
-  if (fileOf(k) == FILE_A) c += 1;
-  if (fileOf(k) == FILE_H) c -= 1;
-  int a = 0, b = 0;
-  for (int x = c - 1; x <= c + 1; x++) {
-    const bool front = isOwn(x, s);
-    a += front;
-    b += front || isOwn(x + fwd, s);
-  }
-  const bool centre = isOwn(c, s);
-  const bool behindCentre = isOwn(c + fwd, s);
+namespace {
+
+// The shelter class of the own pawns and pieces on the three squares in front
+// of the king (bits 0 to 2, left to right) and the three beyond them (bits 3
+// to 5).
+constexpr int shelterClass(unsigned cover) {
+  const int a = std::popcount(cover & 7u);
+  const int b = std::popcount((cover | (cover >> 3)) & 7u);
+  const bool centre = (cover & 2u) != 0, behindCentre = (cover & 16u) != 0;
   switch (a) {
     case 3:
       return 0;
@@ -297,6 +306,29 @@ int kingShelter(int s) {
       if (b == 3) return 3;
       return b == 2 ? 5 : SHELTER_WORST;
   }
+}
+
+struct ShelterTable {
+  uint8_t value[64];
+  constexpr ShelterTable() : value() {
+    for (unsigned cover = 0; cover < 64; cover++) value[cover] = uint8_t(shelterClass(cover));
+  }
+};
+constexpr ShelterTable shelterTable;
+
+}  // namespace
+
+// the six squares are read without a branch and classed by one table look-up
+int kingShelter(int s) {
+  const int fwd = forward(s);
+  const int k = kingSquare(s);
+  if (!onBoard(k + 2 * fwd)) return SHELTER_WORST;
+  int c = k + fwd;
+  if (fileOf(k) == FILE_A) c += 1;
+  if (fileOf(k) == FILE_H) c -= 1;
+  const unsigned cover = ownBit(c - 1, s) | ownBit(c, s) << 1 | ownBit(c + 1, s) << 2 |
+                         ownBit(c - 1 + fwd, s) << 3 | ownBit(c + fwd, s) << 4 | ownBit(c + 1 + fwd, s) << 5;
+  return shelterTable.value[cover];
 }
 
 bool isUnstoppable(int file, int distance, int s) {
