@@ -218,20 +218,32 @@ int blockedBishopPenalty(int q, int s) {
   return board[far] == makePiece(PAWN, s ^ 1) ? -BISHOP_FACES_PAWN : -BISHOP_FACES_OTHER;
 }
 
-TermScore evalBlockedBishops(int s) {
-  if (materialWeight[s] - pieceCount[s] <= BLOCKED_BISHOP_MIN_MATERIAL) return {};
+// The slot of the first of the side's bishops when the second follows it in
+// the piece list, both before the pawns; otherwise 0. This is the bishop pair
+// as countPieces counts it, found in one walk for the bonus and the blocked
+// bishops both.
+int bishopPairSlot(int s) {
   const PieceList& list = pieceList[s];
   const int bishop = makePiece(BISHOP, s);
-  int slot = list.head();
-  while (slot != 0 && board[list.square[slot]] != bishop) {
-    if (pieceType(board[list.square[slot]]) == PAWN) return {};
-    slot = list.next[slot];
+  for (int slot = list.next[list.head()]; slot != 0; slot = list.next[slot]) {
+    const int piece = board[list.square[slot]];
+    if (piece == bishop) {
+      const int next = list.next[slot];
+      return next != 0 && board[list.square[next]] == bishop ? slot : 0;
+    }
+    if (pieceType(piece) == PAWN) return 0;
   }
-  if (slot == 0) return {};
-  const int second = list.next[slot];
-  if (second == 0 || board[list.square[second]] != bishop) return {};
-  const int penalty =
-      blockedBishopPenalty(list.square[slot], s) + blockedBishopPenalty(list.square[second], s);
+  return 0;
+}
+
+// The walk for the pair starts behind the head of the list: the head is the
+// king, neither a bishop nor a pawn, so the pair is the same from there.
+TermScore evalBlockedBishops(int s, int pairSlot) {
+  assert(board[pieceList[s].square[pieceList[s].head()]] == makePiece(KING, s));
+  if (materialWeight[s] - pieceCount[s] <= BLOCKED_BISHOP_MIN_MATERIAL || pairSlot == 0) return {};
+  const PieceList& list = pieceList[s];
+  const int penalty = blockedBishopPenalty(list.square[pairSlot], s) +
+                      blockedBishopPenalty(list.square[list.next[pairSlot]], s);
   return {penalty, penalty};
 }
 
@@ -359,7 +371,7 @@ TermScore evalTerm(EvalTerm term, int side) {
     case EvalTerm::TrappedRook:
       return evalTrappedRook(side);
     case EvalTerm::BlockedBishops:
-      return evalBlockedBishops(side);
+      return evalBlockedBishops(side, bishopPairSlot(side));
   }
   return {};
 }
@@ -372,18 +384,19 @@ TermScore evaluatedSums() {
   terms.add(BLACK, evalKingSafety(BLACK));
   terms.add(WHITE, evalTrappedRook(WHITE));
   terms.add(BLACK, evalTrappedRook(BLACK));
-  terms.add(WHITE, evalBlockedBishops(WHITE));
-  terms.add(BLACK, evalBlockedBishops(BLACK));
+  const int whitePair = bishopPairSlot(WHITE), blackPair = bishopPairSlot(BLACK);
+  terms.add(WHITE, evalBlockedBishops(WHITE, whitePair));
+  terms.add(BLACK, evalBlockedBishops(BLACK, blackPair));
 
   // the sums are 16-bit and wrap, exactly as the incremental updates do
   int16_t opening = int16_t(scoreOpening + terms.opening);
   int16_t endgame = int16_t(scoreEndgame + terms.endgame);
   applyEndgameRules(opening, endgame);
-  if (countPieces(WHITE_BISHOP) == 2) {
+  if (whitePair != 0) {
     opening = int16_t(opening + BISHOP_PAIR_BONUS);
     endgame = int16_t(endgame + BISHOP_PAIR_BONUS);
   }
-  if (countPieces(BLACK_BISHOP) == 2) {
+  if (blackPair != 0) {
     opening = int16_t(opening - BISHOP_PAIR_BONUS);
     endgame = int16_t(endgame - BISHOP_PAIR_BONUS);
   }
