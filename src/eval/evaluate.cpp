@@ -1,6 +1,7 @@
 #include "eval/evaluate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdlib>
 #include <string>
@@ -62,6 +63,20 @@ inline int squareAt(int file, int relRank, int side) { return makeSquare(file, a
 inline int relativeSquare(int sq, int side) { return squareAt(fileOf(sq), rankOf(sq), side); }
 inline bool isOwn(int sq, int side) { return board[sq] != EMPTY && pieceColour(board[sq]) == side; }
 inline int sideSign(int side) { return side == WHITE ? 1 : -1; }
+
+// [side][piece code]: 1 for a piece of the side, 0 for an empty square or an
+// enemy piece, so that a square is tested without a branch
+struct OwnTable {
+  uint8_t bit[2][16];
+  constexpr OwnTable() : bit() {
+    for (int side = BLACK; side <= WHITE; side++)
+      for (int piece = 0; piece < 16; piece++)
+        bit[side][piece] = piece != EMPTY && pieceColour(piece) == side;
+  }
+};
+constexpr OwnTable ownTable;
+
+inline unsigned ownBit(int sq, int side) { return ownTable.bit[side][board[sq]]; }
 
 // positional terms from White's point of view, added onto the sums at the end
 struct Terms {
@@ -203,20 +218,32 @@ int blockedBishopPenalty(int q, int s) {
   return board[far] == makePiece(PAWN, s ^ 1) ? -BISHOP_FACES_PAWN : -BISHOP_FACES_OTHER;
 }
 
-TermScore evalBlockedBishops(int s) {
-  if (materialWeight[s] - pieceCount[s] <= BLOCKED_BISHOP_MIN_MATERIAL) return {};
+// The slot of the first of the side's bishops when the second follows it in
+// the piece list, both before the pawns; otherwise 0. This is the bishop pair
+// as countPieces counts it, found in one walk for the bonus and the blocked
+// bishops both.
+int bishopPairSlot(int s) {
   const PieceList& list = pieceList[s];
   const int bishop = makePiece(BISHOP, s);
-  int slot = list.head();
-  while (slot != 0 && board[list.square[slot]] != bishop) {
-    if (pieceType(board[list.square[slot]]) == PAWN) return {};
-    slot = list.next[slot];
+  for (int slot = list.next[list.head()]; slot != 0; slot = list.next[slot]) {
+    const int piece = board[list.square[slot]];
+    if (piece == bishop) {
+      const int next = list.next[slot];
+      return next != 0 && board[list.square[next]] == bishop ? slot : 0;
+    }
+    if (pieceType(piece) == PAWN) return 0;
   }
-  if (slot == 0) return {};
-  const int second = list.next[slot];
-  if (second == 0 || board[list.square[second]] != bishop) return {};
-  const int penalty =
-      blockedBishopPenalty(list.square[slot], s) + blockedBishopPenalty(list.square[second], s);
+  return 0;
+}
+
+// The walk for the pair starts behind the head of the list: the head is the
+// king, neither a bishop nor a pawn, so the pair is the same from there.
+TermScore evalBlockedBishops(int s, int pairSlot) {
+  assert(board[pieceList[s].square[pieceList[s].head()]] == makePiece(KING, s));
+  if (materialWeight[s] - pieceCount[s] <= BLOCKED_BISHOP_MIN_MATERIAL || pairSlot == 0) return {};
+  const PieceList& list = pieceList[s];
+  const int penalty = blockedBishopPenalty(list.square[pairSlot], s) +
+                      blockedBishopPenalty(list.square[list.next[pairSlot]], s);
   return {penalty, penalty};
 }
 
@@ -269,21 +296,15 @@ int countPieces(int code) {
   return 0;
 }
 
-int kingShelter(int s) {
-  const int fwd = forward(s);
-  const int k = kingSquare(s);
-  if (!onBoard(k + 2 * fwd)) return SHELTER_WORST;
-  int c = k + fwd;
-  if (fileOf(k) == FILE_A) c += 1;
-  if (fileOf(k) == FILE_H) c -= 1;
-  int a = 0, b = 0;
-  for (int x = c - 1; x <= c + 1; x++) {
-    const bool front = isOwn(x, s);
-    a += front;
-    b += front || isOwn(x + fwd, s);
-  }
-  const bool centre = isOwn(c, s);
-  const bool behindCentre = isOwn(c + fwd, s);
+namespace {
+
+// The shelter class of the own pawns and pieces on the three squares in front
+// of the king (bits 0 to 2, left to right) and the three beyond them (bits 3
+// to 5).
+constexpr int shelterClass(unsigned cover) {
+  const int a = std::popcount(cover & 7u);
+  const int b = std::popcount((cover | (cover >> 3)) & 7u);
+  const bool centre = (cover & 2u) != 0, behindCentre = (cover & 16u) != 0;
   switch (a) {
     case 3:
       return 0;
@@ -297,6 +318,29 @@ int kingShelter(int s) {
       if (b == 3) return 3;
       return b == 2 ? 5 : SHELTER_WORST;
   }
+}
+
+struct ShelterTable {
+  uint8_t value[64];
+  constexpr ShelterTable() : value() {
+    for (unsigned cover = 0; cover < 64; cover++) value[cover] = uint8_t(shelterClass(cover));
+  }
+};
+constexpr ShelterTable shelterTable;
+
+}  // namespace
+
+// the six squares are read without a branch and classed by one table look-up
+int kingShelter(int s) {
+  const int fwd = forward(s);
+  const int k = kingSquare(s);
+  if (!onBoard(k + 2 * fwd)) return SHELTER_WORST;
+  int c = k + fwd;
+  if (fileOf(k) == FILE_A) c += 1;
+  if (fileOf(k) == FILE_H) c -= 1;
+  const unsigned cover = ownBit(c - 1, s) | ownBit(c, s) << 1 | ownBit(c + 1, s) << 2 |
+                         ownBit(c - 1 + fwd, s) << 3 | ownBit(c + fwd, s) << 4 | ownBit(c + 1 + fwd, s) << 5;
+  return shelterTable.value[cover];
 }
 
 bool isUnstoppable(int file, int distance, int s) {
@@ -327,7 +371,7 @@ TermScore evalTerm(EvalTerm term, int side) {
     case EvalTerm::TrappedRook:
       return evalTrappedRook(side);
     case EvalTerm::BlockedBishops:
-      return evalBlockedBishops(side);
+      return evalBlockedBishops(side, bishopPairSlot(side));
   }
   return {};
 }
@@ -340,18 +384,19 @@ TermScore evaluatedSums() {
   terms.add(BLACK, evalKingSafety(BLACK));
   terms.add(WHITE, evalTrappedRook(WHITE));
   terms.add(BLACK, evalTrappedRook(BLACK));
-  terms.add(WHITE, evalBlockedBishops(WHITE));
-  terms.add(BLACK, evalBlockedBishops(BLACK));
+  const int whitePair = bishopPairSlot(WHITE), blackPair = bishopPairSlot(BLACK);
+  terms.add(WHITE, evalBlockedBishops(WHITE, whitePair));
+  terms.add(BLACK, evalBlockedBishops(BLACK, blackPair));
 
   // the sums are 16-bit and wrap, exactly as the incremental updates do
   int16_t opening = int16_t(scoreOpening + terms.opening);
   int16_t endgame = int16_t(scoreEndgame + terms.endgame);
   applyEndgameRules(opening, endgame);
-  if (countPieces(WHITE_BISHOP) == 2) {
+  if (whitePair != 0) {
     opening = int16_t(opening + BISHOP_PAIR_BONUS);
     endgame = int16_t(endgame + BISHOP_PAIR_BONUS);
   }
-  if (countPieces(BLACK_BISHOP) == 2) {
+  if (blackPair != 0) {
     opening = int16_t(opening - BISHOP_PAIR_BONUS);
     endgame = int16_t(endgame - BISHOP_PAIR_BONUS);
   }
