@@ -3,22 +3,19 @@
 #include "flags.h"
 #include "textout.h"
 
-void tellUser(const std::string& text) {
-  if (uciMode) {
+namespace {
+// the mode is read once, so the line has one protocol's form
+void tellAs(const char* xboardPrefix, const std::string& text) {
+  const bool uci = uciMode, xboard = xboardMode;
+  if (uci)
     writeLine("info string " + text);
-  } else if (xboardMode) {
-    writeLine("telluser " + text);
-  } else {
+  else if (xboard)
+    writeLine(xboardPrefix + text);
+  else
     writeLine(text);
-  }
 }
+}  // namespace
 
-void tellUserError(const std::string& text) {
-  if (uciMode) {
-    writeLine("info string " + text);
-  } else if (xboardMode) {
-    writeLine("tellusererror " + text);
-  } else {
-    writeLine(text);
-  }
-}
+void tellUser(const std::string& text) { tellAs("telluser ", text); }
+
+void tellUserError(const std::string& text) { tellAs("tellusererror ", text); }
