@@ -5,13 +5,13 @@
 #include <string>
 
 #include "bench.h"
-#include "measure.h"
 #include "board/attacks.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/psqt.h"
 #include "eval/evaluate.h"
+#include "measure.h"
 #include "textout.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "bench.h"
-#include "measure.h"
 #include "board/fen.h"
 #include "board/position.h"
 #include "flags.h"
 #include "hash/transtable.h"
+#include "measure.h"
 #include "search/records.h"
 #include "search/rootsearch.h"
 #include "searchrun.h"
