@@ -10,6 +10,16 @@
 
 namespace {
 
+// the last step of every unmake: the ply, the side and the running sums
+// saved in the record we return to
+inline void returnToPly(int p, int mover) {
+  const PlyRecord& back = plyStack[p + PLY_STACK_BASE];
+  scoreOpening = back.savedOpening;
+  scoreEndgame = back.savedEndgame;
+  ply = p;
+  wtm = mover;
+}
+
 constexpr int DOUBLE_STEP = 32;
 constexpr int PAWN_STEP = 16;
 
@@ -124,11 +134,7 @@ inline void unmakeQuietMove(const PlyRecord& rec, int to, int slot, int piece) {
   board[to] = EMPTY;
   hashKey = keyHistory[GAME_KEYS - 1 + p];
   reversibleCount = rec.savedReversible;
-  const PlyRecord& back = plyStack[p - 1 + PLY_STACK_BASE];
-  scoreOpening = back.savedOpening;
-  scoreEndgame = back.savedEndgame;
-  ply = p - 1;
-  wtm = mover;
+  returnToPly(p - 1, mover);
   if (IsPawn) shiftPawnFile(fileOf(to), mover, relativeRank(to, mover), relativeRank(from, mover));
 }
 
@@ -183,11 +189,7 @@ inline void unmakeCaptureMove(const PlyRecord& rec, int to, int slot, int piece)
   pieceList[opp].relink(rec.capturedSlot);
   pieceCount[opp]++;
   updatePawnFiles(piece, from, to, FLAG_CAPTURE, captured, mover);
-  const PlyRecord& back = plyStack[p - 1 + PLY_STACK_BASE];
-  scoreOpening = back.savedOpening;
-  scoreEndgame = back.savedEndgame;
-  ply = p - 1;
-  wtm = mover;
+  returnToPly(p - 1, mover);
 }
 
 [[gnu::noinline]] void makeGeneralMove(Move move) {
@@ -329,13 +331,8 @@ inline void unmakeCaptureMove(const PlyRecord& rec, int to, int slot, int piece)
     list.square[rec.rookSlot] = uint8_t(home);
   }
 
-  // pawn files, ply, the scores saved in the record we return to
   updatePawnFiles(piece, from, to, flags, captured, mover);
-  const PlyRecord& back = plyStack[p - 1 + PLY_STACK_BASE];
-  scoreOpening = back.savedOpening;
-  scoreEndgame = back.savedEndgame;
-  ply = p - 1;
-  wtm = mover;
+  returnToPly(p - 1, mover);
 }
 
 }  // namespace
