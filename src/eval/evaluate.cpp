@@ -151,6 +151,40 @@ TermScore evalPawns(int s) {
 }
 
 // ---- king safety -----------------------------------------------------------------
+// The king distance of two squares from their 0x88 difference, as kingDistance
+// holds it, for the tables built at compile time.
+constexpr int distanceOfDifference(int d) {
+  const int file = d & 7, rank = d >> 4;
+  if (d & 8) return 8 - file > rank + 1 ? 8 - file : rank + 1;
+  return file > rank ? file : rank;
+}
+
+// One enemy piece near the king, by the 0x88 difference of the two squares:
+// a count of one in the high byte, and in the low byte its weight, 2 within
+// the radius and 1 on its edge; the second half is for a minor piece, which
+// weighs 1 wherever it stands.
+constexpr int ATTACKER_ONE = 256;
+constexpr int DIFFERENCES = 2 * 119 + 1;
+struct NearKingTable {
+  uint16_t value[2 * DIFFERENCES];
+  constexpr NearKingTable() : value() {
+    for (int d = -119; d <= 119; d++) {
+      const int t = distanceOfDifference(d < 0 ? -d : d);
+      if (t > ATTACK_RADIUS) continue;
+      value[d + 119] = uint16_t(ATTACKER_ONE + (t == ATTACK_RADIUS ? 1 : 2));
+      value[d + 119 + DIFFERENCES] = uint16_t(ATTACKER_ONE + 1);
+    }
+  }
+};
+constexpr NearKingTable nearKing;
+
+// by piece type: the half of nearKing the type reads
+struct HalfTable {
+  int16_t offset[8];
+  constexpr HalfTable() : offset() { offset[BISHOP] = offset[KNIGHT] = DIFFERENCES; }
+};
+constexpr HalfTable nearKingHalf;
+
 TermScore evalKingSafety(int s) {
   const int opp = s ^ 1;
   if (materialWeight[opp] - pieceCount[opp] <= KING_SAFETY_MIN_MATERIAL) return {};
@@ -160,16 +194,15 @@ TermScore evalKingSafety(int s) {
 
   // the enemy pieces stand before its pawns, so the walk stops at the first pawn
   const PieceList& list = pieceList[opp];
-  int n = 0, h = 0;
+  const uint16_t* const fromKing = nearKing.value + 119 + k;  // indexed by -square
+  unsigned sum = 0;
   for (int slot = list.next[list.head()]; slot != 0; slot = list.next[slot]) {
     const int sq = list.square[slot];
     const int type = pieceType(board[sq]);
     if (type == PAWN) break;
-    const int t = squareDistance(k, sq);
-    if (t > ATTACK_RADIUS) continue;
-    n++;
-    h += (t == ATTACK_RADIUS || type == BISHOP || type == KNIGHT) ? 1 : 2;
+    sum += fromKing[nearKingHalf.offset[type] - sq];
   }
+  const int n = int(sum / ATTACKER_ONE), h = int(sum % ATTACKER_ONE);
   const int rights = s == WHITE ? (CASTLE_WK | CASTLE_WQ) : (CASTLE_BK | CASTLE_BQ);
   const bool canCastle = (currentRecord().castle & rights) != 0;
   int attack = ATTACK_UNIT * h * h;
@@ -414,9 +447,5 @@ int evaluate() {
 uint8_t kingDistance[120];
 
 void initEval() {
-  for (int d = 0; d < 120; d++) {
-    int file = d & 7, rank = d >> 4;
-    int distance = (d & 8) ? (8 - file > rank + 1 ? 8 - file : rank + 1) : (file > rank ? file : rank);
-    kingDistance[d] = uint8_t(distance);
-  }
+  for (int d = 0; d < 120; d++) kingDistance[d] = uint8_t(distanceOfDifference(d));
 }
