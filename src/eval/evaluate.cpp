@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "board/position.h"
@@ -89,23 +90,103 @@ struct Terms {
 };
 
 // ---- pawns ---------------------------------------------------------------------
-// inlined: evalPawns calls it for every pawn file of every evaluation
-[[gnu::always_inline]] inline void pawnStructure(int s, int f, int front, int& op, int& eg) {
-  const bool doubled = front != pawnRear[f + 1][s];
-  const bool isolated = pawnFront[f][s] == 0 && pawnFront[f + 2][s] == 0;
-  if (isolated) {
-    op -= ISOLATED_OPENING;
-    eg -= doubled ? ISOLATED_DOUBLED_ENDGAME : ISOLATED_ENDGAME;
-  } else if (doubled) {
-    op -= DOUBLED_OPENING;
-    eg -= DOUBLED_ENDGAME;
+// What the pawn tables alone decide for one side: the isolated, doubled and
+// connected-passer sums, the files of its passed pawns, and the files whose
+// front pawn is backward if an enemy piece stands on its stop square.
+struct PawnFacts {
+  int16_t opening = 0;
+  int16_t endgame = 0;
+  uint8_t passers = 0;
+  uint8_t backward = 0;
+};
+
+int connectedPasserBonus(int s, int f, int front) {
+  const int leftFront = pawnFront[f][s];
+  if (leftFront == 0 || std::abs(front - leftFront) > 1 || !isPassedPawn(f - 1, s)) return 0;
+  const int m = std::max(front, leftFront);
+  return m >= CONNECTED_PASSER_MIN_RANK ? CONNECTED_PASSER_PER_RANK * m : 0;
+}
+
+PawnFacts pawnFacts(int s) {
+  int op = 0, eg = 0;
+  unsigned passers = 0, backward = 0;
+  for (int f = 0; f < 8; f++) {
+    const int front = pawnFront[f + 1][s];
+    if (front == 0) continue;
+    const bool doubled = front != pawnRear[f + 1][s];
+    if (pawnFront[f][s] == 0 && pawnFront[f + 2][s] == 0) {
+      op -= ISOLATED_OPENING;
+      eg -= doubled ? ISOLATED_DOUBLED_ENDGAME : ISOLATED_ENDGAME;
+    } else if (doubled) {
+      op -= DOUBLED_OPENING;
+      eg -= DOUBLED_ENDGAME;
+    }
+    if (f != FILE_A && f != FILE_H && front < pawnRear[f][s] && front < pawnRear[f + 2][s])
+      backward |= 1u << f;
+    if (isPassedPawn(f, s)) {
+      passers |= 1u << f;
+      eg += connectedPasserBonus(s, f, front);  // counted once, at the right-hand file of the pair
+    }
   }
-  if (f == FILE_A || f == FILE_H) return;
-  if (front < pawnRear[f][s] && front < pawnRear[f + 2][s]) {
-    const int stopPiece = board[squareAt(f, front + 1, s)];
-    if (stopPiece != EMPTY && pieceColour(stopPiece) != s && pieceType(stopPiece) != PAWN)
-      op -= BLOCKED_BACKWARD_OPENING;
+  return {int16_t(op), int16_t(eg), uint8_t(passers), uint8_t(backward)};
+}
+
+// The cache key is both pawn tables in full, read four entries at a time.
+using Lanes = uint32_t __attribute__((vector_size(16)));
+constexpr int TABLE_LANES = int(sizeof pawnFront / sizeof(Lanes));
+static_assert(sizeof pawnFront == sizeof pawnRear && sizeof pawnFront % sizeof(Lanes) == 0);
+struct PawnKey {
+  Lanes front[TABLE_LANES];
+  Lanes rear[TABLE_LANES];
+};
+
+void readPawnKey(PawnKey& key) {
+  std::memcpy(key.front, pawnFront, sizeof pawnFront);
+  std::memcpy(key.rear, pawnRear, sizeof pawnRear);
+}
+
+bool sameKey(const PawnKey& a, const PawnKey& b) {
+  Lanes diff = {};
+  for (int i = 0; i < TABLE_LANES; i++) diff |= (a.front[i] ^ b.front[i]) | (a.rear[i] ^ b.rear[i]);
+  uint64_t half[2];
+  std::memcpy(half, &diff, sizeof half);
+  return (half[0] | half[1]) == 0;
+}
+
+// ranks take three bits, so each table's lanes shifted by three apart mix well
+uint64_t keyMix(const PawnKey& key) {
+  Lanes x = {};
+  for (int i = 0; i < TABLE_LANES; i++)
+    x ^= (key.front[i] << (3 * i)) ^ (key.rear[i] << (3 * (i + TABLE_LANES)));
+  uint64_t half[2];
+  std::memcpy(half, &x, sizeof half);
+  return (half[0] ^ std::rotl(half[1], 17)) * 0x9E3779B97F4A7C15ull;
+}
+
+struct PawnFactsPair {
+  PawnFacts side[2];
+};
+
+PawnFactsPair pawnFactsOfBoth() { return {{pawnFacts(BLACK), pawnFacts(WHITE)}}; }
+
+// The facts of both sides by the pawn tables they were found for; an empty
+// entry's key is of empty tables, whose facts are zero.
+struct PawnEntry {
+  PawnKey key;
+  PawnFactsPair facts;
+};
+constexpr int PAWN_CACHE_BITS = 10;
+PawnEntry pawnCache[1 << PAWN_CACHE_BITS];
+
+PawnFactsPair probePawnFacts() {
+  PawnKey key;
+  readPawnKey(key);
+  PawnEntry& e = pawnCache[keyMix(key) >> (64 - PAWN_CACHE_BITS)];
+  if (!sameKey(e.key, key)) {
+    e.key = key;
+    e.facts = pawnFactsOfBoth();
   }
+  return e.facts;
 }
 
 int kingNearStop(int distance) {
@@ -113,6 +194,7 @@ int kingNearStop(int distance) {
   return distance == 2 ? PASSER_KING_CLOSE : 0;
 }
 
+// the parts of a passer's worth that the board decides: kings, stop square, the race
 void passedPawn(int s, int f, int front, int& op, int& eg) {
   const int opp = s ^ 1;
   const int stop = squareAt(f, front + 1, s);
@@ -124,13 +206,6 @@ void passedPawn(int s, int f, int front, int& op, int& eg) {
   eg += u;
   op += u / PASSER_OPENING_DIVISOR;
 
-  // counted once, at the right-hand file of the pair
-  const int leftFront = pawnFront[f][s];
-  if (leftFront != 0 && std::abs(front - leftFront) <= 1 && isPassedPawn(f - 1, s)) {
-    const int m = std::max(front, leftFront);
-    if (m >= CONNECTED_PASSER_MIN_RANK) eg += CONNECTED_PASSER_PER_RANK * m;
-  }
-
   if (materialWeight[opp] == pieceCount[opp] - 1 && isUnstoppable(f, LAST_RANK - front, s)) {
     const int bonus = UNSTOPPABLE_PER_RANK * front + UNSTOPPABLE_BASE;
     op += bonus;
@@ -139,13 +214,17 @@ void passedPawn(int s, int f, int front, int& op, int& eg) {
 }
 
 // files are read from the pawn tables, never from the board
-TermScore evalPawns(int s) {
-  int op = 0, eg = 0;
-  for (int f = 0; f < 8; f++) {
-    const int front = pawnFront[f + 1][s];
-    if (front == 0) continue;
-    pawnStructure(s, f, front, op, eg);
-    if (isPassedPawn(f, s)) passedPawn(s, f, front, op, eg);
+TermScore evalPawns(int s, const PawnFacts& facts) {
+  int op = facts.opening, eg = facts.endgame;
+  for (unsigned files = facts.backward; files != 0; files &= files - 1) {
+    const int f = std::countr_zero(files);
+    const int stopPiece = board[squareAt(f, pawnFront[f + 1][s] + 1, s)];
+    if (stopPiece != EMPTY && pieceColour(stopPiece) != s && pieceType(stopPiece) != PAWN)
+      op -= BLOCKED_BACKWARD_OPENING;
+  }
+  for (unsigned files = facts.passers; files != 0; files &= files - 1) {
+    const int f = std::countr_zero(files);
+    passedPawn(s, f, pawnFront[f + 1][s], op, eg);
   }
   return {op, eg};
 }
@@ -398,7 +477,7 @@ bool isPassedPawn(int file, int side) {
 TermScore evalTerm(EvalTerm term, int side) {
   switch (term) {
     case EvalTerm::Pawns:
-      return evalPawns(side);
+      return evalPawns(side, pawnFacts(side));
     case EvalTerm::KingSafety:
       return evalKingSafety(side);
     case EvalTerm::TrappedRook:
@@ -411,8 +490,9 @@ TermScore evalTerm(EvalTerm term, int side) {
 
 TermScore evaluatedSums() {
   Terms terms;
-  terms.add(WHITE, evalPawns(WHITE));
-  terms.add(BLACK, evalPawns(BLACK));
+  const PawnFactsPair pawns = probePawnFacts();
+  terms.add(WHITE, evalPawns(WHITE, pawns.side[WHITE]));
+  terms.add(BLACK, evalPawns(BLACK, pawns.side[BLACK]));
   terms.add(WHITE, evalKingSafety(WHITE));
   terms.add(BLACK, evalKingSafety(BLACK));
   terms.add(WHITE, evalTrappedRook(WHITE));

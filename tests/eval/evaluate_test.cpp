@@ -468,6 +468,48 @@ void walkTree(int depth, bool promoted, std::vector<NodeScore>& seen) {
   }
 }
 
+// Twins with the same pawns where the pawn term still differs by the board:
+// an enemy knight on a backward pawn's stop square, the enemy king by a
+// passer, a seventh-rank passer's promotion square taken. Whichever twin was
+// evaluated before, the sums are those of the terms taken one by one.
+TermScore sumsOfTerms() {
+  int opening = scoreOpening, endgame = scoreEndgame;
+  for (int side : {WHITE, BLACK}) {
+    const int sign = side == WHITE ? 1 : -1;
+    for (EvalTerm term :
+         {EvalTerm::Pawns, EvalTerm::KingSafety, EvalTerm::TrappedRook, EvalTerm::BlockedBishops}) {
+      const TermScore t = evalTerm(term, side);
+      opening += sign * t.opening;
+      endgame += sign * t.endgame;
+    }
+  }
+  return {opening, endgame};
+}
+
+TEST(EvalPawnTerms, TwinsWithTheSamePawnsKeepTheirOwnBoardParts) {
+  const char* const twins[][2] = {
+      {"1k6/8/P7/8/8/2PnP3/3P4/4K3 w - - 0 1", "7k/8/P7/8/8/2P1P3/3P3n/4K3 w - - 0 1"},
+      {"r3k3/P7/8/8/8/8/8/4K3 w - - 0 1", "4k2r/P7/8/8/8/8/8/4K3 w - - 0 1"},
+  };
+  for (const auto& pair : twins) {
+    for (const char* fen : {pair[0], pair[1], pair[0]}) {
+      SCOPED_TRACE(fen);
+      setUp(fen);
+      const TermScore expected = sumsOfTerms();
+      const TermScore sums = evaluatedSums();
+      EXPECT_EQ(sums.opening, expected.opening);
+      EXPECT_EQ(sums.endgame, expected.endgame);
+    }
+    setUp(pair[0]);
+    const TermScore first = evalTerm(EvalTerm::Pawns, WHITE);
+    setUp(pair[1]);
+    const TermScore second = evalTerm(EvalTerm::Pawns, WHITE);
+    EXPECT_TRUE(first.opening != second.opening || first.endgame != second.endgame)
+        << pair[0] << " " << first.opening << " " << first.endgame << " " << second.opening << " "
+        << second.endgame;
+  }
+}
+
 TEST(EvalRestore, EvaluateLeavesThePositionAsItWas) {
   for (const char* fen :
        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
