@@ -257,30 +257,56 @@ struct NearKingTable {
 };
 constexpr NearKingTable nearKing;
 
-// by piece type: the half of nearKing the type reads
+// by piece code: where the half of nearKing for the piece begins
 struct HalfTable {
-  int16_t offset[8];
-  constexpr HalfTable() : offset() { offset[BISHOP] = offset[KNIGHT] = DIFFERENCES; }
+  uint16_t offset[16];
+  constexpr HalfTable() : offset() {
+    for (int colour = BLACK; colour <= WHITE; colour++)
+      offset[makePiece(BISHOP, colour)] = offset[makePiece(KNIGHT, colour)] = DIFFERENCES;
+  }
 };
 constexpr HalfTable nearKingHalf;
 
-TermScore evalKingSafety(int s) {
+// One walk over a side's pieces before its pawns, the king left out: how they
+// stand around the enemy king (nearKing sums), and the slot of the first of
+// its bishops when the second follows it in the list, otherwise 0. This is the
+// bishop pair as countPieces counts it.
+struct PieceWalk {
+  unsigned nearEnemyKing = 0;
+  int pairSlot = 0;
+};
+
+PieceWalk walkPieces(int side) {
+  const PieceList& list = pieceList[side];
+  const unsigned bishop = unsigned(makePiece(BISHOP, side)), pawn = unsigned(makePiece(PAWN, side));
+  const unsigned enemyKing = unsigned(119 + kingSquare(side ^ 1));  // the difference 0 in nearKing
+  PieceWalk walk;
+  int firstBishop = 0, previous = 0;
+  for (int slot = list.next[list.head()]; slot != 0; slot = list.next[slot]) {
+    const unsigned sq = list.square[slot];
+    const unsigned piece = board[sq];
+    if (piece == pawn) break;
+    walk.nearEnemyKing += nearKing.value[nearKingHalf.offset[piece] + enemyKing - sq];
+    if (piece == bishop) {
+      if (firstBishop == 0)
+        firstBishop = slot;
+      else if (previous == firstBishop)
+        walk.pairSlot = firstBishop;
+    }
+    previous = slot;
+  }
+  return walk;
+}
+
+// enemyPieces: the walk over the enemy's pieces
+TermScore evalKingSafety(int s, const PieceWalk& enemyPieces) {
   const int opp = s ^ 1;
   if (materialWeight[opp] - pieceCount[opp] <= KING_SAFETY_MIN_MATERIAL) return {};
   const int k = kingSquare(s);
   int base = (fileOf(k) == FILE_D || fileOf(k) == FILE_E) ? -CENTRE_KING_PENALTY : 0;
   base += materialWeight[opp] * (1 - kingShelter(s)) / SHELTER_DIVISOR;
 
-  // the enemy pieces stand before its pawns, so the walk stops at the first pawn
-  const PieceList& list = pieceList[opp];
-  const uint16_t* const fromKing = nearKing.value + 119 + k;  // indexed by -square
-  unsigned sum = 0;
-  for (int slot = list.next[list.head()]; slot != 0; slot = list.next[slot]) {
-    const int sq = list.square[slot];
-    const int type = pieceType(board[sq]);
-    if (type == PAWN) break;
-    sum += fromKing[nearKingHalf.offset[type] - sq];
-  }
+  const unsigned sum = enemyPieces.nearEnemyKing;
   const int n = int(sum / ATTACKER_ONE), h = int(sum % ATTACKER_ONE);
   const int rights = s == WHITE ? (CASTLE_WK | CASTLE_WQ) : (CASTLE_BK | CASTLE_BQ);
   const bool canCastle = (currentRecord().castle & rights) != 0;
@@ -328,24 +354,6 @@ int blockedBishopPenalty(int q, int s) {
   if (!onBoard(far)) return -BISHOP_FACES_OTHER;
   if (board[far] == EMPTY) return 0;
   return board[far] == makePiece(PAWN, s ^ 1) ? -BISHOP_FACES_PAWN : -BISHOP_FACES_OTHER;
-}
-
-// The slot of the first of the side's bishops when the second follows it in
-// the piece list, both before the pawns; otherwise 0. This is the bishop pair
-// as countPieces counts it, found in one walk for the bonus and the blocked
-// bishops both.
-int bishopPairSlot(int s) {
-  const PieceList& list = pieceList[s];
-  const int bishop = makePiece(BISHOP, s);
-  for (int slot = list.next[list.head()]; slot != 0; slot = list.next[slot]) {
-    const int piece = board[list.square[slot]];
-    if (piece == bishop) {
-      const int next = list.next[slot];
-      return next != 0 && board[list.square[next]] == bishop ? slot : 0;
-    }
-    if (pieceType(piece) == PAWN) return 0;
-  }
-  return 0;
 }
 
 // The walk for the pair starts behind the head of the list: the head is the
@@ -479,11 +487,11 @@ TermScore evalTerm(EvalTerm term, int side) {
     case EvalTerm::Pawns:
       return evalPawns(side, pawnFacts(side));
     case EvalTerm::KingSafety:
-      return evalKingSafety(side);
+      return evalKingSafety(side, walkPieces(side ^ 1));
     case EvalTerm::TrappedRook:
       return evalTrappedRook(side);
     case EvalTerm::BlockedBishops:
-      return evalBlockedBishops(side, bishopPairSlot(side));
+      return evalBlockedBishops(side, walkPieces(side).pairSlot);
   }
   return {};
 }
@@ -493,11 +501,12 @@ TermScore evaluatedSums() {
   const PawnFactsPair pawns = probePawnFacts();
   terms.add(WHITE, evalPawns(WHITE, pawns.side[WHITE]));
   terms.add(BLACK, evalPawns(BLACK, pawns.side[BLACK]));
-  terms.add(WHITE, evalKingSafety(WHITE));
-  terms.add(BLACK, evalKingSafety(BLACK));
+  const PieceWalk white = walkPieces(WHITE), black = walkPieces(BLACK);
+  terms.add(WHITE, evalKingSafety(WHITE, black));
+  terms.add(BLACK, evalKingSafety(BLACK, white));
   terms.add(WHITE, evalTrappedRook(WHITE));
   terms.add(BLACK, evalTrappedRook(BLACK));
-  const int whitePair = bishopPairSlot(WHITE), blackPair = bishopPairSlot(BLACK);
+  const int whitePair = white.pairSlot, blackPair = black.pairSlot;
   terms.add(WHITE, evalBlockedBishops(WHITE, whitePair));
   terms.add(BLACK, evalBlockedBishops(BLACK, blackPair));
 
