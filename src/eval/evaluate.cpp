@@ -178,14 +178,17 @@ struct PawnEntry {
 constexpr int PAWN_CACHE_BITS = 10;
 PawnEntry pawnCache[1 << PAWN_CACHE_BITS];
 
+// out of line, so that the key read for the probe need not outlive it
+[[gnu::noinline]] void refillPawnEntry(PawnEntry& e) {
+  readPawnKey(e.key);
+  e.facts = pawnFactsOfBoth();
+}
+
 PawnFactsPair probePawnFacts() {
   PawnKey key;
   readPawnKey(key);
   PawnEntry& e = pawnCache[keyMix(key) >> (64 - PAWN_CACHE_BITS)];
-  if (!sameKey(e.key, key)) {
-    e.key = key;
-    e.facts = pawnFactsOfBoth();
-  }
+  if (!sameKey(e.key, key)) refillPawnEntry(e);
   return e.facts;
 }
 
