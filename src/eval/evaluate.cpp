@@ -246,15 +246,16 @@ constexpr int distanceOfDifference(int d) {
 // the radius and 1 on its edge; the second half is for a minor piece, which
 // weighs 1 wherever it stands.
 constexpr int ATTACKER_ONE = 256;
-constexpr int DIFFERENCES = 2 * 119 + 1;
+constexpr int MAX_DIFFERENCE = H8 - A1;
+constexpr int DIFFERENCES = 2 * MAX_DIFFERENCE + 1;
 struct NearKingTable {
   uint16_t value[2 * DIFFERENCES];
   constexpr NearKingTable() : value() {
-    for (int d = -119; d <= 119; d++) {
+    for (int d = -MAX_DIFFERENCE; d <= MAX_DIFFERENCE; d++) {
       const int t = distanceOfDifference(d < 0 ? -d : d);
       if (t > ATTACK_RADIUS) continue;
-      value[d + 119] = uint16_t(ATTACKER_ONE + (t == ATTACK_RADIUS ? 1 : 2));
-      value[d + 119 + DIFFERENCES] = uint16_t(ATTACKER_ONE + 1);
+      value[MAX_DIFFERENCE + d] = uint16_t(ATTACKER_ONE + (t == ATTACK_RADIUS ? 1 : 2));
+      value[DIFFERENCES + MAX_DIFFERENCE + d] = uint16_t(ATTACKER_ONE + 1);
     }
   }
 };
@@ -282,7 +283,7 @@ struct PieceWalk {
 PieceWalk walkPieces(int side) {
   const PieceList& list = pieceList[side];
   const unsigned bishop = unsigned(makePiece(BISHOP, side)), pawn = unsigned(makePiece(PAWN, side));
-  const unsigned enemyKing = unsigned(119 + kingSquare(side ^ 1));  // the difference 0 in nearKing
+  const unsigned enemyKing = unsigned(MAX_DIFFERENCE + kingSquare(side ^ 1));  // indexed by -square
   PieceWalk walk;
   int firstBishop = 0, previous = 0;
   for (int slot = list.next[list.head()]; slot != 0; slot = list.next[slot]) {
