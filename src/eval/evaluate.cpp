@@ -65,19 +65,19 @@ inline int relativeSquare(int sq, int side) { return squareAt(fileOf(sq), rankOf
 inline bool isOwn(int sq, int side) { return board[sq] != EMPTY && pieceColour(board[sq]) == side; }
 inline int sideSign(int side) { return side == WHITE ? 1 : -1; }
 
-// [side][piece code]: 1 for a piece of the side, 0 for an empty square or an
-// enemy piece, so that a square is tested without a branch
-struct OwnTable {
-  uint8_t bit[2][16];
-  constexpr OwnTable() : bit() {
-    for (int side = BLACK; side <= WHITE; side++)
-      for (int piece = 0; piece < 16; piece++)
-        bit[side][piece] = piece != EMPTY && pieceColour(piece) == side;
-  }
-};
-constexpr OwnTable ownTable;
-
-inline unsigned ownBit(int sq, int side) { return ownTable.bit[side][board[sq]]; }
+// The side's own pieces on three neighbouring squares from `first`, as bits
+// 0 to 2, from one read of the board: a code's low bit is its colour, and
+// every code fits in four bits.
+static_assert(std::endian::native == std::endian::little);
+inline unsigned ownTriple(int first, int side) {
+  uint32_t cells;
+  std::memcpy(&cells, board + first, sizeof cells);
+  cells &= 0x0F0F0Fu;
+  const uint32_t white = cells & 0x010101u;
+  const uint32_t occupied = (cells | cells >> 1 | cells >> 2 | cells >> 3) & 0x010101u;
+  const uint32_t own = side == WHITE ? white : occupied & ~white;
+  return ((own * 0x4081u) >> 14) & 7u;  // bits 0, 8 and 16 brought together
+}
 
 // positional terms from White's point of view, added onto the sums at the end
 struct Terms {
@@ -454,7 +454,7 @@ constexpr ShelterTable shelterTable;
 
 }  // namespace
 
-// the six squares are read without a branch and classed by one table look-up
+// the six squares are read in two rows and classed by one table look-up
 int kingShelter(int s) {
   const int fwd = forward(s);
   const int k = kingSquare(s);
@@ -462,8 +462,7 @@ int kingShelter(int s) {
   int c = k + fwd;
   if (fileOf(k) == FILE_A) c += 1;
   if (fileOf(k) == FILE_H) c -= 1;
-  const unsigned cover = ownBit(c - 1, s) | ownBit(c, s) << 1 | ownBit(c + 1, s) << 2 |
-                         ownBit(c - 1 + fwd, s) << 3 | ownBit(c + fwd, s) << 4 | ownBit(c + 1 + fwd, s) << 5;
+  const unsigned cover = ownTriple(c - 1, s) | ownTriple(c - 1 + fwd, s) << 3;
   return shelterTable.value[cover];
 }
 
