@@ -81,6 +81,49 @@ inline void shiftPawnFile(int file, int side, int fromRank, int toRank) {
 
 inline int relativeRank(int sq, int side) { return side == WHITE ? rankOf(sq) : rankOf(A8) - rankOf(sq); }
 
+// A pawn arriving on a file widens its side's span there; an empty file
+// (rear 7, front 0) takes the pawn's rank as both ends.
+inline void addPawn(int file, int side, int rank) {
+  int& rear = pawnRear[file + 1][side];
+  int& front = pawnFront[file + 1][side];
+  rear = rank < rear ? rank : rear;
+  front = rank > front ? rank : front;
+}
+
+// A pawn leaving its file: inside the span nothing moves, a lone pawn empties
+// the file, and only an end with more pawns behind it takes a look at the
+// board (which no longer holds the pawn).
+inline void dropPawn(int file, int side, int rank) {
+  int& rear = pawnRear[file + 1][side];
+  int& front = pawnFront[file + 1][side];
+  if (rank != rear && rank != front) return;
+  if (rear == front) {
+    rear = 7;
+    front = 0;
+    return;
+  }
+  updatePawnFile(file, side);
+}
+
+// The spans a plain capture changes, as updatePawnFiles would recompute
+// them: the capturing pawn changes file, a pawn taken leaves its file.
+inline void captureMovesPawns(int piece, int from, int to, int captured, int mover) {
+  if (pieceType(piece) == PAWN) {
+    dropPawn(fileOf(from), mover, relativeRank(from, mover));
+    addPawn(fileOf(to), mover, relativeRank(to, mover));
+  }
+  if (pieceType(captured) == PAWN) dropPawn(fileOf(to), mover ^ 1, relativeRank(to, mover ^ 1));
+}
+
+// the mirror of captureMovesPawns, with the board already put back
+inline void captureRestoresPawns(int piece, int from, int to, int captured, int mover) {
+  if (pieceType(piece) == PAWN) {
+    dropPawn(fileOf(to), mover, relativeRank(to, mover));
+    addPawn(fileOf(from), mover, relativeRank(from, mover));
+  }
+  if (pieceType(captured) == PAWN) addPawn(fileOf(to), mover ^ 1, relativeRank(to, mover ^ 1));
+}
+
 // A quiet move: no victim, no promotion, no rook beside it. Most moves in
 // the tree are of this kind, and with so few live values nothing spills.
 // A piece keeps the pawn files and may cost castling rights; a pawn push
@@ -171,7 +214,7 @@ inline void makeCaptureMove(int from, int to, int slot, int piece, int captured)
   pieceList[mover].square[slot] = uint8_t(to);
   keyHistory[GAME_KEYS - 1 + newPly] = oldKey;
   hashKey = ~key;
-  updatePawnFiles(piece, from, to, FLAG_CAPTURE, captured, mover);
+  captureMovesPawns(piece, from, to, captured, mover);
   reversibleCount = 0;
   ply = newPly;
   wtm = opp;
@@ -188,7 +231,7 @@ inline void unmakeCaptureMove(const PlyRecord& rec, int to, int slot, int piece)
   materialWeight[opp] += pieceWeight[pieceType(captured)];
   pieceList[opp].relink(rec.capturedSlot);
   pieceCount[opp]++;
-  updatePawnFiles(piece, from, to, FLAG_CAPTURE, captured, mover);
+  captureRestoresPawns(piece, from, to, captured, mover);
   returnToPly(p - 1, mover);
 }
 

@@ -4,6 +4,8 @@
 // left and it would come first among the moves that could tie.
 #include "search/capturepicker.h"
 
+#include <algorithm>
+
 #include "board/movegen.h"
 #include "board/ordering.h"
 #include "board/position.h"
@@ -29,12 +31,10 @@ void generate(CaptureList& c) {
       }
       return;
     }
-    if (score == CAPTURE_NEEDS_SEE) {
-      c.state[i] = OPEN;
-    } else {
-      c.moves[i] = withScore(c.moves[i], score);
-      c.state[i] = KNOWN;
-    }
+    // an open move carries the byte it can reach at most until it is resolved
+    const bool open = score == CAPTURE_NEEDS_SEE;
+    c.moves[i] = withScore(c.moves[i], open ? EVEN_CAPTURE_SCORE : score);
+    c.state[i] = open ? OPEN : KNOWN;
   }
 }
 
@@ -53,27 +53,25 @@ int exchangeOf(CaptureList& c, int i) {
   return c.exchange[i];
 }
 
-// the first remaining move of the highest byte, -1 when none is left
+// A remaining move's key: its byte plus one over its index counted down, so
+// the maximum names the first holder of the top byte and 0 means none is
+// left.
+uint32_t selectionKey(const CaptureList& c, int i) {
+  const uint32_t remaining = uint32_t(-int32_t((c.state[i] & TAKEN) == 0));
+  return ((uint32_t(moveScore(c.moves[i]) + 1) << 16) | (0xFFFFu - uint32_t(i))) & remaining;
+}
+
+// The first remaining move of the highest byte, -1 when none is left. An
+// open move that would come first gets its exchange evaluation, and the
+// choice is made again.
 int select(CaptureList& c) {
   for (;;) {
-    int best = -1, bestScore = -1, firstOpen = -1;
-    for (int i = 0; i < c.count; i++) {
-      const uint8_t st = c.state[i];
-      if (st & TAKEN) continue;
-      if (st & OPEN) {
-        if (firstOpen < 0) firstOpen = i;
-        continue;
-      }
-      const int score = moveScore(c.moves[i]);
-      if (score > bestScore) {
-        best = i;
-        bestScore = score;
-      }
-    }
-    if (firstOpen < 0 || bestScore > EVEN_CAPTURE_SCORE ||
-        (bestScore == EVEN_CAPTURE_SCORE && best < firstOpen))
-      return best;
-    resolve(c, firstOpen);
+    uint32_t highest = 0;
+    for (int i = 0; i < c.count; i++) highest = std::max(highest, selectionKey(c, i));
+    if (highest == 0) return -1;
+    const int best = 0xFFFF - int(highest & 0xFFFF);
+    if (!(c.state[best] & OPEN)) return best;
+    resolve(c, best);
   }
 }
 

@@ -124,14 +124,16 @@ static void generateAfterHashMove(Move* list, int& count) {
 }
 
 // the first move of the highest score; a later one must score strictly higher.
-// The highest byte is found first, in a loop without branches on the data,
-// then the first move that holds it.
+// Each move's key is its score byte over its index counted down, so one
+// maximum without branches on the data names the first holder of the top byte.
 static Move selectBest(Move* list, int index, int count) {
+  constexpr Move SCORE_BITS = 0xFF000000u, INDEX_BITS = 0x00FFFFFFu;
   Move highest = 0;
-  for (int i = index; i < count; i++) highest = list[i] > highest ? list[i] : highest;
-  const Move top = highest >> 24;
-  int best = index;
-  while (list[best] >> 24 != top) best++;
+  for (int i = index; i < count; i++) {
+    const Move key = (list[i] & SCORE_BITS) | (INDEX_BITS - Move(i));
+    highest = key > highest ? key : highest;
+  }
+  const int best = int(INDEX_BITS - (highest & INDEX_BITS));
   std::swap(list[index], list[best]);
   return list[index];
 }

@@ -25,6 +25,9 @@ const char* const trickyPositions[] = {
     "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R b KQkq - 0 1",
     // an en-passant capture that would uncover a check along the rank
     "8/8/8/K1pP3q/8/8/8/7k w - c6 0 1",
+    // doubled and tripled pawns taking and taken, at an end of their file's
+    // span and inside it
+    "4k3/8/3p4/1p1p1p2/2P1Pn2/2P1P3/4P3/4K3 w - - 0 1",
 };
 
 // Walks the legal tree; after each make the position must agree with a
