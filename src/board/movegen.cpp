@@ -117,6 +117,20 @@ void sliderCaptures(Move* list, int& count, int slot, int bit, SquareSet all, Sq
   }
 }
 
+// A knight's or king's moves without a branch on what each square holds:
+// every step is written, and kept when it lands on the board, on an empty
+// square or an enemy piece (off the board the cell read is a harmless one).
+template <int Side>
+void stepperMoves(Move* list, int& count, int slot, int q, const int* dirs, int n) {
+  for (int d = 0; d < n; d++) {
+    const int t = q + dirs[d];
+    const int piece = board[t & 0x7F];
+    const int kept = int(onBoard(t)) & (int(piece == EMPTY) | int(pieceColour(piece) != Side));
+    list[count] = encodeMove(t, slot, piece == EMPTY ? 0 : FLAG_CAPTURE);
+    count += kept;
+  }
+}
+
 template <int Side>
 int generateAll(Move* list) {
   constexpr int enemy = Side ^ 1;
@@ -146,15 +160,7 @@ int generateAll(Move* list) {
         }
       }
     } else {
-      for (int d = 0; d < n; d++) {
-        int t = q + dirs[d];
-        if (!onBoard(t)) continue;
-        int piece = board[t];
-        if (piece == EMPTY)
-          list[count++] = encodeMove(t, s, 0);
-        else if (pieceColour(piece) == enemy)
-          list[count++] = encodeMove(t, s, FLAG_CAPTURE);
-      }
+      stepperMoves<Side>(list, count, s, q, dirs, n);
     }
   }
   return count;
