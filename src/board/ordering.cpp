@@ -48,13 +48,6 @@ int scoreTacticalMove(Move m, int piece) {
   return (risk - gain) / 2;
 }
 
-// A generated move lands on a piece exactly when it carries the capture bit
-// and is not en passant, so its flags tell it without a look at the board.
-inline bool takesOrPromotes(Move m) {
-  const int flags = moveFlags(m);
-  return !(flags & FLAG_EP_BIT) && (flags & (FLAG_CAPTURE | FLAG_PROMO_MASK));
-}
-
 bool matchesKiller(Move move, Move killer) {
   return moveTo(move) == moveTo(killer) && moveSlot(move) == moveSlot(killer) && moveFlags(killer) == 0;
 }
@@ -126,23 +119,6 @@ class MoverCache {
   const uint32_t* counters_ = nullptr;
 };
 
-// x / d for every 32-bit x by one multiply: with m = ceil(2^64 / d), the
-// high word of m * x is the exact quotient, as d is below 2^32. One division
-// makes m; the scores of a list then need none.
-class Quotient {
- public:
-  explicit Quotient(uint32_t d) : one_(d == 1), m_(~uint64_t(0) / d + 1) {}
-  uint32_t of(uint32_t x) const {
-    if (one_) return x;
-    const uint64_t low = (m_ & 0xFFFFFFFFu) * x, high = (m_ >> 32) * x;
-    return uint32_t((high + (low >> 32)) >> 32);
-  }
-
- private:
-  bool one_;
-  uint64_t m_;
-};
-
 // Quiet moves first get half their piece-square gain; those whose history
 // counter passes the threshold are then rescored by where the counter lies
 // between the smallest and the largest counter of the plain quiet moves.
@@ -166,7 +142,7 @@ void scoreMovesOf(Move* list, int n, Move best) {
     if (sameMove(m, best)) {
       list[i] = withScore(m, HASH_MOVE_SCORE);
       continue;
-    } else if (takesOrPromotes(m)) {
+    } else if (board[to] != EMPTY || (moveFlags(m) & FLAG_PROMO_MASK)) {
       const Move scored = withScore(m, scoreTacticalMove(m, mover.piece()));
       list[i] = scored;
       if (moveScore(scored) > LAST_QUIET_SCORE || isCapture(scored)) continue;
@@ -185,18 +161,15 @@ void scoreMovesOf(Move* list, int n, Move best) {
       list[i] = scored;
       if (moveScore(scored) > LAST_QUIET_SCORE || isCapture(scored)) continue;
     }
-    // written always, kept only past the threshold: the branch would be a guess
+    if (h <= HISTORY_THRESHOLD) continue;
     rescored[rescoredCount] = uint8_t(i);
-    counter[rescoredCount] = h;
-    rescoredCount += h > HISTORY_THRESHOLD;
+    counter[rescoredCount++] = h;
   }
-  if (rescoredCount == 0) return;
   uint32_t span = hmax + 1 - hmin;
   if (span == 0) span = 1;  // counters near the 32-bit limit must not divide by zero
-  const Quotient bySpan(span);
   for (int k = 0; k < rescoredCount; k++) {
     const int i = rescored[k];
-    list[i] = withScore(list[i], int(bySpan.of((counter[k] - hmin) * HISTORY_SPAN) + HISTORY_BASE));
+    list[i] = withScore(list[i], int(((counter[k] - hmin) * HISTORY_SPAN) / span + HISTORY_BASE));
   }
 }
 

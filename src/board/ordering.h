@@ -28,8 +28,6 @@ constexpr int CAPTURES_THE_KING = 256;
 constexpr int EVEN_CAPTURE_SCORE = 200;  // the byte of -56
 int quickCaptureScore(Move m);
 inline int captureScoreFromSee(int e) { return e >= 0 ? EVEN_CAPTURE_SCORE : 0; }
-// list: moves as the generator makes them (a capture bit exactly where a
-// piece is taken)
 void scoreMoves(Move* list, int n, Move best);
 void sortByScore(Move* list, int n);
 
