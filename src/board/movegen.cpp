@@ -65,6 +65,30 @@ void pawnPass(Move* list, int& count, int slot, int q, int promo, bool quiet, bo
   if (doubleStep && board[push + forward] == EMPTY) list[count++] = encodeMove(push + forward, slot, 0);
 }
 
+// The moves of a pawn that does not promote, in pawnPass's order, without a
+// branch on what the squares hold: each move is written and kept when its
+// square is free (a push) or holds an enemy piece (a capture).
+template <int Side>
+void pawnSteps(Move* list, int& count, int slot, int q, bool doubleStep) {
+  constexpr int forward = Side == WHITE ? PAWN_STEP : -PAWN_STEP;
+  const int first = Side == WHITE ? q + forward + 1 : q + forward - 1;
+  const int second = Side == WHITE ? q + forward - 1 : q + forward + 1;
+  const int push = q + forward;
+  const auto enemyOn = [](int sq) {
+    const int piece = board[sq & 0x7F];
+    return int(onBoard(sq)) & int(piece != EMPTY) & int(pieceColour(piece) != Side);
+  };
+  list[count] = encodeMove(first, slot, FLAG_CAPTURE);
+  count += enemyOn(first);
+  list[count] = encodeMove(second, slot, FLAG_CAPTURE);
+  count += enemyOn(second);
+  const int pushFree = int(onBoard(push)) & int(board[push & 0x7F] == EMPTY);
+  list[count] = encodeMove(push, slot, 0);
+  count += pushFree;
+  list[count] = encodeMove(push + forward, slot, 0);
+  count += pushFree & int(doubleStep) & int(board[(push + forward) & 0x7F] == EMPTY);
+}
+
 template <int Side>
 void genEnPassant(Move* list, int& count, int slot, int q) {
   int ep = currentRecord().epFile;
@@ -86,7 +110,7 @@ void genPawnMoves(Move* list, int& count, int slot, int q) {
       pawnPass<Side>(list, count, slot, q, promo, true, false);
     return;
   }
-  pawnPass<Side>(list, count, slot, q, PROMO_NONE, true, rank == startRank);
+  pawnSteps<Side>(list, count, slot, q, rank == startRank);
   genEnPassant<Side>(list, count, slot, q);
 }
 

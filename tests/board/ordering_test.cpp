@@ -149,6 +149,29 @@ TEST(OrderingScores, HistoryAtTheLimitDoesNotDivideByZero) {
   clearKillersAndHistory();
 }
 
+// The rank is (counter - smallest) * 64 / (largest + 1 - smallest) in 32-bit
+// words, wrapping product included, for spans small and large.
+TEST(OrderingScores, HistoryRankOverSpansOfCounters) {
+  struct Case {
+    uint32_t a5, a6;
+    int a5Score, a6Score;
+  } cases[] = {
+      {4, 4, 179, 179},
+      {20, 5, 188, 143},
+      {1000003, 777777, 191, 177},
+      {0x10000000u, 0x0FFFFFFFu, 128, 143},  // the product of the largest wraps to 0
+  };
+  setFen("4k3/8/8/8/8/8/8/RN2K3 w - - 0 1");
+  for (const Case& c : cases) {
+    clearKillersAndHistory();
+    history[WHITE][ROOK - 1][A5] = c.a5;
+    history[WHITE][ROOK - 1][A6] = c.a6;
+    EXPECT_EQ(mainScore("a1a5"), c.a5Score) << c.a5;
+    EXPECT_EQ(mainScore("a1a6"), c.a6Score) << c.a5;
+  }
+  clearKillersAndHistory();
+}
+
 TEST(OrderingScores, SortIsStableAndDescending) {
   Move list[4] = {withScore(encodeMove(1, 1, 0), 5), withScore(encodeMove(2, 1, 0), 9),
                   withScore(encodeMove(3, 1, 0), 9), withScore(encodeMove(4, 1, 0), 1)};
