@@ -46,10 +46,11 @@ void genCastling(Move* list, int& count) {
   }
 }
 
-// One pass of a pawn's moves with promotion value promo; pushes only when
-// quiet is set (the capture generator pushes only to promote).
+// One pass of a promoting pawn's moves with promotion value promo, or of a
+// pawn's captures; pushes only when quiet is set (the capture generator
+// pushes only to promote). pawnSteps makes the other pawn moves.
 template <int Side>
-void pawnPass(Move* list, int& count, int slot, int q, int promo, bool quiet, bool doubleStep) {
+void pawnPass(Move* list, int& count, int slot, int q, int promo, bool quiet) {
   constexpr int enemy = Side ^ 1;
   constexpr int forward = Side == WHITE ? PAWN_STEP : -PAWN_STEP;
   int left = q + forward + 1, right = q + forward - 1;  // +17/+15 for White, -15/-17 for Black
@@ -62,7 +63,6 @@ void pawnPass(Move* list, int& count, int slot, int q, int promo, bool quiet, bo
   int push = q + forward;
   if (!quiet || !onBoard(push) || board[push] != EMPTY) return;
   list[count++] = encodeMove(push, slot, promo);
-  if (doubleStep && board[push + forward] == EMPTY) list[count++] = encodeMove(push + forward, slot, 0);
 }
 
 // The moves of a pawn that does not promote, in pawnPass's order, without a
@@ -107,7 +107,7 @@ void genPawnMoves(Move* list, int& count, int slot, int q) {
   int rank = rankOf(q);
   if (rank == lastButOne) {
     for (int promo = PROMO_QUEEN; promo <= PROMO_BISHOP; promo++)
-      pawnPass<Side>(list, count, slot, q, promo, true, false);
+      pawnPass<Side>(list, count, slot, q, promo, true);
     return;
   }
   pawnSteps<Side>(list, count, slot, q, rank == startRank);
@@ -121,7 +121,7 @@ void genPawnCaptures(Move* list, int& count, int slot, int q, SquareSet enemy) {
   constexpr int lastButOne = Side == WHITE ? 6 : 1;
   bool promotes = rankOf(q) == lastButOne;
   if (promotes || (squareTables.pawnTakes[Side][bitIndex(q)] & enemy))
-    pawnPass<Side>(list, count, slot, q, promotes ? PROMO_QUEEN : PROMO_NONE, promotes, false);
+    pawnPass<Side>(list, count, slot, q, promotes ? PROMO_QUEEN : PROMO_NONE, promotes);
   genEnPassant<Side>(list, count, slot, q);
 }
 
