@@ -1,8 +1,8 @@
 #include "hash/transtable.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 TranspositionTable transTable;
 
@@ -19,7 +19,7 @@ TranspositionTable::TranspositionTable() {
 TranspositionTable::~TranspositionTable() { release(); }
 
 void TranspositionTable::release() {
-  if (entries != spare) delete[] entries;
+  if (entries != spare) std::free(entries);
   entries = nullptr;
 }
 
@@ -28,19 +28,21 @@ void TranspositionTable::useSpareBucket() {
   entries = spare;
   bucketCount = 1;
   bucketMask = 0;
+  pristine = false;
   clear();
 }
 
 bool TranspositionTable::allocate(int64_t megabytes) {
   if (megabytes < 0 || megabytes > MAX_HASH_MB) return false;
   uint32_t count = bucketCountFor(megabytes);
-  HashEntry* block = new (std::nothrow) HashEntry[uint64_t(count) * bucketSize];
+  auto* block = static_cast<HashEntry*>(std::calloc(uint64_t(count) * bucketSize, ENTRY_BYTES));
   if (!block) return false;
   release();
   entries = block;
   bucketCount = count;
   bucketMask = count - 1;
-  clear();
+  usedBytes = 0;
+  pristine = true;
   return true;
 }
 
@@ -48,6 +50,8 @@ bool TranspositionTable::resize(int64_t megabytes) { return allocate(megabytes);
 
 void TranspositionTable::clear() {
   usedBytes = 0;
+  if (pristine) return;
+  pristine = true;
   std::memset(static_cast<void*>(entries), 0, uint64_t(bucketCount) * bucketSize * ENTRY_BYTES);
 }
 
@@ -77,6 +81,7 @@ HashEntry* TranspositionTable::store(uint32_t keyLow, uint32_t lock, int score, 
                                      int bound, int age, uint32_t salt) {
   HashEntry* e = victimFor(bucket(keyLow), keyLow, lock, depth, age, salt);
   if (entryIsEmpty(*e)) usedBytes += ENTRY_BYTES;
+  pristine = false;
   e->lock = lock;
   e->score = int16_t(score);
   e->move = move;

@@ -61,6 +61,10 @@ class TranspositionTable {
   uint64_t usedBytes = 0;
 
  private:
+  // nothing stored since the block was zeroed: clearing it again is free.
+  // The block comes zeroed from calloc, so a table nobody searched with is
+  // never touched, and start-up does not page in the default 64 MB.
+  bool pristine = false;
   void release();
   void useSpareBucket();
   // the single bucket the table falls back to when nothing else can be had

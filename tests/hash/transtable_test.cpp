@@ -135,4 +135,31 @@ TEST_F(OneBucket, ProbeFindsOnlyTheMatchingLock) {
   EXPECT_EQ(table->probe(0, 104), nullptr);
 }
 
+// clear() skips the zeroing while nothing was stored; a store in between,
+// even after a skipped clear, must make the next one zero every entry
+TEST(TransTableClear, EveryStoreIsWipedByTheNextClear) {
+  auto table = std::make_unique<TranspositionTable>();
+  ASSERT_TRUE(table->allocate(1));
+  const uint32_t keys[] = {0, 7, table->bucketMask};
+  auto expectEmpty = [&](const char* when) {
+    for (uint64_t i = 0; i < uint64_t(table->bucketCount) * table->bucketSize; i++)
+      ASSERT_TRUE(entryIsEmpty(table->entries[i]) && table->entries[i].move == 0) << when << ", entry " << i;
+    EXPECT_EQ(table->usedBytes, 0u) << when;
+  };
+  expectEmpty("fresh");
+  for (int round = 0; round < 2; round++) {
+    for (uint32_t k : keys) table->store(k, 5 + k, 1, 77, 3, BOUND_LOWER, 1, 0);
+    EXPECT_NE(table->probe(keys[1], 12), nullptr);
+    table->clear();
+    expectEmpty("after a clear");
+    table->clear();
+    expectEmpty("after a second clear");
+  }
+  table->store(keys[2], 9, 1, 77, 3, BOUND_LOWER, 1, 0);
+  ASSERT_TRUE(table->resize(0));
+  table->store(0, 9, 1, 77, 3, BOUND_LOWER, 1, 0);
+  table->clear();
+  expectEmpty("one bucket");
+}
+
 }  // namespace
