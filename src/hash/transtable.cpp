@@ -41,8 +41,8 @@ bool TranspositionTable::allocate(int64_t megabytes) {
   entries = block;
   bucketCount = count;
   bucketMask = count - 1;
-  usedBytes = 0;
-  pristine = true;
+  pristine = true;  // calloc's block is zero already
+  clear();
   return true;
 }
 
