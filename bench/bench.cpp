@@ -52,11 +52,12 @@ std::string rateLine(const std::string& label, uint64_t count, double seconds) {
 int usage() {
   writeLine(
       "usage: tarvik_bench [perft | perft-deep | eval | search [depth] | tactics [seconds] | peers [depth] |"
-      " timeshare [searches]]");
+      " timeshare [searches] | smp [depth]]");
   return 2;
 }
 
 constexpr int DEFAULT_SEARCH_DEPTH = 9;
+constexpr int DEFAULT_SMP_DEPTH = 11;
 const char* const STOCKFISH = "/usr/games/stockfish";
 
 // Debian's stockfish counts the same tree with "go perft"; returns its count
@@ -181,9 +182,10 @@ void pinToOneCore(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  pinToOneCore(argv);
-  startUp();
   std::string section = argc > 1 ? argv[1] : "";
+  // the parallel bench pins each of its runs to as many cores as threads
+  if (section != "smp" && section != "smp-run") pinToOneCore(argv);
+  startUp();
   if (section == "perft") {
     benchPerft(false);
   } else if (section == "perft-deep") {
@@ -197,6 +199,10 @@ int main(int argc, char** argv) {
   } else if (section == "peers") {
     benchPerftPeers();
     benchSearchPeers(argc > 2 ? std::atoi(argv[2]) : DEFAULT_SEARCH_DEPTH);
+  } else if (section == "smp") {
+    benchSmp(argc > 2 ? std::atoi(argv[2]) : DEFAULT_SMP_DEPTH);
+  } else if (section == "smp-run" && argc > 3) {
+    benchSmpRun(std::atoi(argv[2]), std::atoi(argv[3]));
   } else if (section == "timeshare") {
     benchTimeShare(argc > 2 ? std::atoi(argv[2]) : 40);
   } else if (section.empty()) {

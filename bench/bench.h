@@ -15,3 +15,7 @@ void benchSearchPeers(int depth);
 void benchTimeShare(int searches);
 // tactical set: solved positions at a fixed time per move
 int benchTactics(double secondsPerMove);
+// the parallel search: time to depth and node rate with 1, 2, 4 and 8 threads
+void benchSmp(int depth);
+// one thread count of it, in the process the section starts for it
+void benchSmpRun(int threads, int depth);

@@ -6,8 +6,8 @@
 #include "board/psqt.h"
 #include "board/see.h"
 
-Move killers[MAX_PLY][2];
-uint32_t history[2][6][128];
+constinit thread_local Move killers[MAX_PLY][2];
+constinit thread_local uint32_t history[2][6][128];
 
 namespace {
 

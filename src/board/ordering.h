@@ -12,8 +12,8 @@ constexpr int HASH_MOVE_SCORE = 255;
 constexpr int FIRST_KILLER_SCORE = 199;
 constexpr int SECOND_KILLER_SCORE = 198;
 
-extern Move killers[MAX_PLY][2];
-extern uint32_t history[2][6][128];
+extern constinit thread_local Move killers[MAX_PLY][2];
+extern constinit thread_local uint32_t history[2][6][128];
 
 void scoreCaptures(Move* list, int n);
 

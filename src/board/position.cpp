@@ -2,18 +2,19 @@
 
 #include <cstring>
 
-uint8_t board[BOARD_CELLS];
-PieceList pieceList[2];
-PieceRef kingRef[2] = {{0, &pieceList[BLACK]}, {0, &pieceList[WHITE]}};
-int wtm = WHITE;
-PlyRecord plyStack[PLY_STACK_SIZE];
-int ply = 0;
-uint16_t reversibleCount = 0;
-int gamePly = 0;
-int pieceCount[2];
-int materialWeight[2];
-int pawnRear[10][2];
-int pawnFront[10][2];
+constinit thread_local uint8_t board[BOARD_CELLS];
+constinit thread_local PieceList pieceList[2];
+// the list pointers are set wherever a position is set up, on the thread that owns it
+constinit thread_local PieceRef kingRef[2] = {};
+constinit thread_local int wtm = WHITE;
+constinit thread_local PlyRecord plyStack[PLY_STACK_SIZE];
+constinit thread_local int ply = 0;
+constinit thread_local uint16_t reversibleCount = 0;
+constinit thread_local int gamePly = 0;
+constinit thread_local int pieceCount[2];
+constinit thread_local int materialWeight[2];
+constinit thread_local int pawnRear[10][2];
+constinit thread_local int pawnFront[10][2];
 
 const int16_t pieceValue[7] = {0, 15000, 120, 60, 41, 39, 10};
 const int16_t seeValue[7] = {0, 15000, 120, 60, 40, 40, 10};

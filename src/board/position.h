@@ -81,19 +81,19 @@ constexpr int PLY_STACK_SIZE = MAX_PLY + PLY_STACK_BASE;
 // castling right bits of PlyRecord::castle
 constexpr int CASTLE_WK = 1, CASTLE_WQ = 2, CASTLE_BK = 4, CASTLE_BQ = 8, CASTLE_ALL = 15;
 
-extern uint8_t board[BOARD_CELLS];
-extern PieceList pieceList[2];
-extern PieceRef kingRef[2];
-extern int wtm;
-extern PlyRecord plyStack[PLY_STACK_SIZE];
-extern int ply;
-extern uint16_t reversibleCount;
-extern int gamePly;
-extern int pieceCount[2];
-extern int materialWeight[2];
+extern constinit thread_local uint8_t board[BOARD_CELLS];
+extern constinit thread_local PieceList pieceList[2];
+extern constinit thread_local PieceRef kingRef[2];
+extern constinit thread_local int wtm;
+extern constinit thread_local PlyRecord plyStack[PLY_STACK_SIZE];
+extern constinit thread_local int ply;
+extern constinit thread_local uint16_t reversibleCount;
+extern constinit thread_local int gamePly;
+extern constinit thread_local int pieceCount[2];
+extern constinit thread_local int materialWeight[2];
 // [file + 1][side], relative ranks; entries 0 and 9 are sentinels
-extern int pawnRear[10][2];
-extern int pawnFront[10][2];
+extern constinit thread_local int pawnRear[10][2];
+extern constinit thread_local int pawnFront[10][2];
 
 // constant piece tables, indexed by type (0..6)
 extern const int16_t pieceValue[7];

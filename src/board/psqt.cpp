@@ -111,8 +111,8 @@ const int8_t pst[6][2][64] = {
       -11, -11, -11, -11, -11, -11, -11, -11}},
 };
 
-int16_t scoreOpening;
-int16_t scoreEndgame;
+constinit thread_local int16_t scoreOpening;
+constinit thread_local int16_t scoreEndgame;
 
 namespace {
 

@@ -10,8 +10,8 @@ extern const int16_t pieceValueOpening[7];
 extern const int16_t pieceValueEndgame[7];
 // [type - 1][phase][row * 8 + file]; row = 7 - rank for White, rank for Black
 extern const int8_t pst[6][2][64];
-extern int16_t scoreOpening;
-extern int16_t scoreEndgame;
+extern constinit thread_local int16_t scoreOpening;
+extern constinit thread_local int16_t scoreEndgame;
 
 inline int pstRow(int sq, int side) { return side == WHITE ? 7 - (sq >> 4) : (sq >> 4); }
 inline int pstIndex(int sq, int side) { return pstRow(sq, side) * 8 + (sq & 7); }

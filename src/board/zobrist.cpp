@@ -8,8 +8,8 @@ uint64_t zobristPiece[768];
 uint64_t squareKey[WHITE_PAWN + 1][128];
 uint64_t zobristEnPassant[9];
 uint64_t zobristCastle[16];
-uint64_t hashKey;
-uint64_t keyHistory[KEY_HISTORY_SIZE];
+constinit thread_local uint64_t hashKey;
+constinit thread_local uint64_t keyHistory[KEY_HISTORY_SIZE];
 
 void initZobrist() {
   std::mt19937 generator;

@@ -11,12 +11,12 @@
 extern uint64_t zobristPiece[768];
 extern uint64_t zobristEnPassant[9];
 extern uint64_t zobristCastle[16];
-extern uint64_t hashKey;
+extern constinit thread_local uint64_t hashKey;
 // keyHistory 0..GAME_KEYS - 1 is the game window (GAME_KEYS - 1 = before the
 // last game move); GAME_KEYS + p holds the key a move from search ply p left
 constexpr int GAME_KEYS = 101;
 constexpr int KEY_HISTORY_SIZE = GAME_KEYS + MAX_PLY + 4;
-extern uint64_t keyHistory[KEY_HISTORY_SIZE];
+extern constinit thread_local uint64_t keyHistory[KEY_HISTORY_SIZE];
 
 // zobristPiece laid out by piece code and 0x88 square, so makeMove reads a
 // key without working out the index

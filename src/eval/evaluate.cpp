@@ -176,7 +176,8 @@ struct PawnEntry {
   PawnFactsPair facts;
 };
 constexpr int PAWN_CACHE_BITS = 10;
-PawnEntry pawnCache[1 << PAWN_CACHE_BITS];
+// each search thread keeps its own
+constinit thread_local PawnEntry pawnCache[1 << PAWN_CACHE_BITS];
 
 // out of line, so that the key read for the probe need not outlive it
 [[gnu::noinline]] void refillPawnEntry(PawnEntry& e) {

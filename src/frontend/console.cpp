@@ -53,6 +53,7 @@ const CommandTable commandTable = {{
     {"easy", ignoredCommand},
     {"hard", ignoredCommand},
     {"memory", memoryCommand},
+    {"cores", coresCommand},
     {"analyze", analyzeCommand},
     {"exit", exitCommand},
     {"undo", undoCommand},
@@ -129,7 +130,7 @@ bool searchRunsUntilTold() {
 // that would run until told is stopped and reports
 void finishAtEndOfInput() {
   if (engineBusy && searchRunsUntilTold()) stopSearch = true;
-  if (searchThread.joinable()) searchThread.join();
+  joinSearch();
 }
 }  // namespace
 

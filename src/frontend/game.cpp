@@ -82,6 +82,14 @@ bool playMove(const std::string& text) {
   return false;
 }
 
+bool isLegalMoveText(const std::string& text) {
+  if (text.size() != 4 && text.size() != 5) return false;
+  buildRootMoves(isAttacked(kingSquare(wtm), wtm ^ 1));
+  for (uint32_t i = 0; i < rootMoveCount; i++)
+    if (moveText(rootMoves[i], wtm) == text) return true;
+  return false;
+}
+
 // the start is set up exactly as the engine reset or the FEN set it up,
 // piece-list order included, so a replayed game searches as the original did
 bool takeBackMoves(int count) {

@@ -19,6 +19,8 @@ void resetEngine();
 bool setupPosition(const std::string& fen);
 // plays a move given in coordinates for good; false if it is not legal here
 bool playMove(const std::string& text);
+// whether the move given in coordinates is legal on this thread's board
+bool isLegalMoveText(const std::string& text);
 // takes back the last count moves, or as many as there are; the clock
 // settings stay as they are. False when there was nothing to take back.
 bool takeBackMoves(int count);

@@ -6,6 +6,7 @@
 #include "board/fen.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "board/snapshot.h"
 #include "flags.h"
 #include "frontend/game.h"
 #include "frontend/shared.h"
@@ -19,15 +20,43 @@ std::atomic<bool> searchFinished{false};
 std::string launchFen;
 
 namespace {
+// The game board as the launch found it, for the search thread to take
+// over: the front end's board is never a search thread's board.
+PositionSnapshot launchPosition;
+// the move the search thread printed, for the front end to play on the
+// game board once it has joined the thread
+std::string pendingGameMove;
+
+void searchLaunchedPosition() {
+  restoreSnapshot(launchPosition);
+  searchThreadBody();
+}
+}  // namespace
+
+void applyPendingGameMove() {
+  if (pendingGameMove.empty()) return;
+  const std::string move = std::move(pendingGameMove);
+  pendingGameMove.clear();
+  playMove(move);
+}
+
+namespace {
+
+void joinSearchThread() {
+  searchThread.join();
+  applyPendingGameMove();
+}
+
 void startSearchThread() {
   stopSearch = false;
   discardResult = false;
   searchFinished = false;
   launchFen = fenString();
+  takeSnapshot(launchPosition);
   armPonderClock();
   engineBusy = true;
   try {
-    searchThread = std::thread(searchThreadBody);
+    searchThread = std::thread(searchLaunchedPosition);
   } catch (const std::system_error& error) {
     engineBusy = false;
     analyzeMode = false;
@@ -72,7 +101,9 @@ void reportSearchResult(const SearchResult& result) {
       return;
     }
     const std::string text = moveText(result.bestMove, wtm);
-    if (!playMove(text)) {
+    if (isLegalMoveText(text))
+      pendingGameMove = text;
+    else {
       writeLine("tellusererror err01");
       writeLine("resign");
     }
@@ -87,14 +118,14 @@ void reportSearchResult(const SearchResult& result) {
 }
 
 void launchSearch() {
-  if (searchThread.joinable()) searchThread.join();
+  if (searchThread.joinable()) joinSearchThread();
   startSearchThread();
 }
 
 void startAnalysis() {
   forceMode = false;
   analyzeMode = true;
-  if (searchThread.joinable()) searchThread.join();
+  if (searchThread.joinable()) joinSearchThread();
   startSearchThread();
 }
 
@@ -110,16 +141,20 @@ void analyzeCommand(const std::string&) {
 
 void stopAndJoin() {
   stopSearch = true;
-  if (searchThread.joinable()) searchThread.join();
+  if (searchThread.joinable()) joinSearchThread();
 }
 
 void stopBeforeChange() {
   if (engineBusy || searchThread.joinable()) stopAndJoin();
 }
 
+void joinSearch() {
+  if (searchThread.joinable()) joinSearchThread();
+}
+
 void joinFinishedSearch() {
   if (!searchThread.joinable()) return;
-  if (searchFinished || !engineBusy) searchThread.join();
+  if (searchFinished || !engineBusy) joinSearchThread();
 }
 
 bool analysisFollowsBoard() { return analyzeMode && !uciMode && !forceMode; }

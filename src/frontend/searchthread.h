@@ -34,8 +34,14 @@ bool analysisFollowsBoard();
 bool changeBoardInAnalysis(const std::function<bool()>& change);
 // joins a thread that has finished (or is just finishing) its work
 void joinFinishedSearch();
+// joins the search thread, if there is one, and plays its move on the board
+void joinSearch();
+// plays the move the last search reported on the game board; every join
+// does this, and so must whoever runs searchThreadBody on its own thread
+void applyPendingGameMove();
 // the thread's body: the search, then its report, then engineBusy falls
 void searchThreadBody();
-// prints the result line in the current protocol and, outside UCI, plays
-// the move on the game board; the console adds the statistics block
+// prints the result line in the current protocol and, outside UCI, leaves
+// the move for the front end to play on the game board (applyPendingGameMove);
+// the console adds the statistics block
 void reportSearchResult(const SearchResult& result);

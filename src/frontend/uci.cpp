@@ -9,7 +9,9 @@
 #include "frontend/hashsize.h"
 #include "frontend/searchthread.h"
 #include "frontend/shared.h"
+#include "frontend/threadcount.h"
 #include "frontend/words.h"
+#include "search/threads.h"
 #include "textout.h"
 #include "timectl/timecontrol.h"
 
@@ -84,6 +86,18 @@ void setPonderOption(const std::string& afterName) {
   if (valueWord != "value" || (value != "true" && value != "false"))
     tellUser("setoption name Ponder needs the value true or false");
 }
+
+// the next search uses the count; a running one keeps its threads
+void setThreadsOption(const std::string& afterName) {
+  std::string valueWord, value, text, unused;
+  splitFirstWord(afterName, valueWord, text);
+  splitFirstWord(text, value, unused);
+  if (valueWord != "value" || !hasNumber(value)) {
+    tellUser("setoption name Threads needs a value from 1 to " + std::to_string(MAX_SEARCH_THREADS));
+    return;
+  }
+  setThreadsCommand(readInteger(value), "Threads");
+}
 }  // namespace
 
 void uciCommand(const std::string&) {
@@ -94,6 +108,7 @@ void uciCommand(const std::string&) {
   // announced so that front ends send go ponder at all; the engine ponders
   // only when asked by go ponder, whatever the option says
   writeLine("option name Ponder type check default false");
+  writeLine("option name Threads type spin default 1 min 1 max " + std::to_string(MAX_SEARCH_THREADS));
   writeLine("uciok");
 }
 
@@ -110,6 +125,10 @@ void setoptionCommand(const std::string& rest) {
   const std::string name = optionName(text, afterName);
   if (name == "Ponder") {
     setPonderOption(afterName);
+    return;
+  }
+  if (name == "Threads") {
+    setThreadsOption(afterName);
     return;
   }
   if (name != "Hash" && name != "hash") {

@@ -9,6 +9,7 @@
 #include "frontend/hashsize.h"
 #include "frontend/searchthread.h"
 #include "frontend/shared.h"
+#include "frontend/threadcount.h"
 #include "frontend/words.h"
 #include "search/rootsearch.h"
 #include "textout.h"
@@ -142,10 +143,19 @@ void sdCommand(const std::string& rest) {
   setDepthLimit(readInt32(rest));
 }
 
+namespace {
+// features the first feature line never had, on a line of their own in
+// front of it, so that its done=1 still comes last
+const char* const EXTRA_FEATURES[] = {"smp=1"};
+}  // namespace
+
 void protoverCommand(const std::string&) {
   if (engineBusy) return;
   xboardMode = true;
   uciMode = false;
+  std::string extra = "feature";
+  for (const char* feature : EXTRA_FEATURES) extra += std::string(" ") + feature;
+  writeLine(extra);
   writeLine(std::string("feature myname=\"") + ENGINE_NAME +
             "\" setboard=1 analyze=1 san=0 colors=0 pause=0 usermove=0 time=1 draw=0 "
             "sigterm=0 sigint=0 memory=1 done=1 ");
@@ -193,6 +203,16 @@ void memoryCommand(const std::string& rest) {
     return;
   }
   resizeTableCommand(readInteger(word));
+}
+
+void coresCommand(const std::string& rest) {
+  std::string word, unused;
+  splitFirstWord(rest, word, unused);
+  if (!hasNumber(word)) {
+    badArgument("cores", rest);
+    return;
+  }
+  setThreadsCommand(readInteger(word), "cores");
 }
 
 void exitCommand(const std::string&) {

@@ -21,6 +21,8 @@ void timeCommand(const std::string& rest);
 void fenCommand(const std::string& rest);
 void xboardCommand(const std::string& rest);
 void memoryCommand(const std::string& rest);
+// cores N: the search threads of the next search
+void coresCommand(const std::string& rest);
 void exitCommand(const std::string& rest);
 void ignoredCommand(const std::string& rest);
 // take back the last move of the game board (undo) or the last two (remove)

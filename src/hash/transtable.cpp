@@ -19,13 +19,13 @@ TranspositionTable::TranspositionTable() {
 TranspositionTable::~TranspositionTable() { release(); }
 
 void TranspositionTable::release() {
-  if (entries != spare) std::free(entries);
-  entries = nullptr;
+  if (slots != spare) std::free(slots);
+  slots = nullptr;
 }
 
 void TranspositionTable::useSpareBucket() {
   release();
-  entries = spare;
+  slots = spare;
   bucketCount = 1;
   bucketMask = 0;
   pristine = false;
@@ -35,10 +35,10 @@ void TranspositionTable::useSpareBucket() {
 bool TranspositionTable::allocate(int64_t megabytes) {
   if (megabytes < 0 || megabytes > MAX_HASH_MB) return false;
   uint32_t count = bucketCountFor(megabytes);
-  auto* block = static_cast<HashEntry*>(std::calloc(uint64_t(count) * bucketSize, ENTRY_BYTES));
+  auto* block = static_cast<HashSlot*>(std::calloc(uint64_t(count) * bucketSize, ENTRY_BYTES));
   if (!block) return false;
   release();
-  entries = block;
+  slots = block;
   bucketCount = count;
   bucketMask = count - 1;
   pristine = true;  // calloc's block is zero already
@@ -49,45 +49,52 @@ bool TranspositionTable::allocate(int64_t megabytes) {
 bool TranspositionTable::resize(int64_t megabytes) { return allocate(megabytes); }
 
 void TranspositionTable::clear() {
-  usedBytes = 0;
-  if (pristine) return;
-  pristine = true;
-  std::memset(static_cast<void*>(entries), 0, uint64_t(bucketCount) * bucketSize * ENTRY_BYTES);
+  used.store(0, std::memory_order_relaxed);
+  if (pristine.load(std::memory_order_relaxed)) return;
+  pristine.store(true, std::memory_order_relaxed);
+  std::memset(static_cast<void*>(slots), 0, uint64_t(bucketCount) * bucketSize * ENTRY_BYTES);
 }
 
-HashEntry* TranspositionTable::probe(uint32_t keyLow, uint32_t lock) {
-  HashEntry* b = bucket(keyLow);
-  for (uint32_t i = 0; i < bucketSize; i++)
-    if (b[i].lock == lock) return &b[i];
-  return nullptr;
+std::optional<HashEntry> TranspositionTable::probe(uint32_t keyLow, uint32_t lock) const {
+  const HashSlot* b = bucket(keyLow);
+  for (uint32_t i = 0; i < bucketSize; i++) {
+    const HashEntry e = readSlot(b[i]);
+    if (e.lock == lock) return e;
+  }
+  return std::nullopt;
 }
 
+namespace {
 // Same position first, then an empty entry, then the first entry that is
 // shallower once ages are weighed in, else one picked by the salt.
-static HashEntry* victimFor(HashEntry* b, uint32_t keyLow, uint32_t lock, int depth, int age, uint32_t salt) {
+uint32_t victimFor(const HashEntry* b, uint32_t keyLow, uint32_t lock, int depth, int age, uint32_t salt) {
   for (uint32_t i = 0; i < TranspositionTable::bucketSize; i++)
-    if (b[i].lock == lock) return &b[i];
+    if (b[i].lock == lock) return i;
   for (uint32_t i = 0; i < TranspositionTable::bucketSize; i++)
-    if (entryIsEmpty(b[i])) return &b[i];
+    if (entryIsEmpty(b[i])) return i;
   for (uint32_t i = 0; i < TranspositionTable::bucketSize; i++) {
     int a = entryAge(b[i]);
     if (a > age) a -= 3;  // ages wrap: an age above ours is from an earlier round
-    if (b[i].depth + a < depth + age) return &b[i];
+    if (b[i].depth + a < depth + age) return i;
   }
-  return &b[(keyLow ^ salt) & (TranspositionTable::bucketSize - 1)];
+  return (keyLow ^ salt) & (TranspositionTable::bucketSize - 1);
 }
+}  // namespace
 
-HashEntry* TranspositionTable::store(uint32_t keyLow, uint32_t lock, int score, Move move, int depth,
-                                     int bound, int age, uint32_t salt) {
-  HashEntry* e = victimFor(bucket(keyLow), keyLow, lock, depth, age, salt);
-  if (entryIsEmpty(*e)) usedBytes += ENTRY_BYTES;
-  pristine = false;
-  e->lock = lock;
-  e->score = int16_t(score);
-  e->move = move;
-  e->depth = uint8_t(depth);
-  e->flags = uint8_t(bound | ((age & 3) << 2));
-  return e;
+void TranspositionTable::store(uint32_t keyLow, uint32_t lock, int score, Move move, int depth, int bound,
+                               int age, uint32_t salt) {
+  HashSlot* b = bucket(keyLow);
+  HashEntry seen[bucketSize];
+  for (uint32_t i = 0; i < bucketSize; i++) seen[i] = readSlot(b[i]);
+  const uint32_t victim = victimFor(seen, keyLow, lock, depth, age, salt);
+  if (entryIsEmpty(seen[victim])) used.fetch_add(ENTRY_BYTES, std::memory_order_relaxed);
+  if (pristine.load(std::memory_order_relaxed)) pristine.store(false, std::memory_order_relaxed);
+  const uint32_t data = uint32_t(uint16_t(score)) | uint32_t(uint8_t(depth)) << 16 |
+                        uint32_t(uint8_t(bound | ((age & 3) << 2))) << 24;
+  HashSlot& e = b[victim];
+  e.data.store(data, std::memory_order_relaxed);
+  e.move.store(move, std::memory_order_relaxed);
+  e.check.store(lock ^ data ^ move, std::memory_order_relaxed);
 }
 
 bool resizeHashTable(int64_t megabytes) { return transTable.resize(megabytes); }

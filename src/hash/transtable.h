@@ -2,10 +2,13 @@
 // 1,000,000 bytes, probing by lock and replacement by depth and age.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "types.h"
 
+// an entry as the search sees it: a copy, taken whole at the probe
 #pragma pack(push, 1)
 struct HashEntry {
   uint32_t lock;
@@ -17,14 +20,33 @@ struct HashEntry {
 #pragma pack(pop)
 static_assert(sizeof(HashEntry) == 12, "a hash entry is 12 bytes");
 
+// An entry as the table holds it, shared by every search thread: three
+// words read and written without a lock. The first is the lock XOR the two
+// others, so an entry that two threads wrote at once fails the lock test
+// instead of passing another position's data off as its own.
+struct HashSlot {
+  std::atomic<uint32_t> check;
+  std::atomic<uint32_t> data;  // score, depth, flags
+  std::atomic<uint32_t> move;
+};
+static_assert(sizeof(HashSlot) == 12, "a stored entry is 12 bytes");
+
 constexpr int BOUND_EXACT = 1, BOUND_UPPER = 2, BOUND_LOWER = 3;
 constexpr int MAX_HASH_MB = 2048;
 constexpr int DEFAULT_HASH_MB = 64;
-constexpr uint64_t ENTRY_BYTES = sizeof(HashEntry);
+constexpr uint64_t ENTRY_BYTES = sizeof(HashSlot);
 
 inline int entryBound(const HashEntry& e) { return e.flags & 3; }
 inline int entryAge(const HashEntry& e) { return (e.flags >> 2) & 3; }
 inline bool entryIsEmpty(const HashEntry& e) { return e.lock == 0 && e.depth == 0; }
+
+// the slot's words as one entry; a torn slot decodes to a lock nobody asks for
+inline HashEntry readSlot(const HashSlot& s) {
+  const uint32_t check = s.check.load(std::memory_order_relaxed);
+  const uint32_t data = s.data.load(std::memory_order_relaxed);
+  const uint32_t move = s.move.load(std::memory_order_relaxed);
+  return {check ^ data ^ move, int16_t(data & 0xFFFF), move, uint8_t(data >> 16), uint8_t(data >> 24)};
+}
 
 class TranspositionTable {
  public:
@@ -37,38 +59,45 @@ class TranspositionTable {
 
   // Both build the new table before they let the old one go: a size outside
   // 0..MAX_HASH_MB or a failed allocation returns false and keeps the old table.
+  // They and clear() run only while no search does.
   bool allocate(int64_t megabytes);
   bool resize(int64_t megabytes);
   void clear();
-  HashEntry* probe(uint32_t keyLow, uint32_t lock);
+  // a copy of the entry with this lock in the key's bucket
+  std::optional<HashEntry> probe(uint32_t keyLow, uint32_t lock) const;
   // salt picks the victim in a bucket where every entry is deeper and newer
-  HashEntry* store(uint32_t keyLow, uint32_t lock, int score, Move move, int depth, int bound, int age,
-                   uint32_t salt);
+  void store(uint32_t keyLow, uint32_t lock, int score, Move move, int depth, int bound, int age,
+             uint32_t salt);
 
-  HashEntry* bucket(uint32_t keyLow) { return entries + uint64_t(keyLow & bucketMask) * bucketSize; }
+  HashSlot* bucket(uint32_t keyLow) const { return slots + uint64_t(keyLow & bucketMask) * bucketSize; }
+  HashEntry entryAt(uint64_t index) const { return readSlot(slots[index]); }
   // a 48-byte bucket may straddle two cache lines: ask for both, so the
   // probe at the child finds them loaded
-  void prefetch(uint32_t keyLow) {
+  void prefetch(uint32_t keyLow) const {
     const char* first = reinterpret_cast<const char*>(bucket(keyLow));
     __builtin_prefetch(first);
-    __builtin_prefetch(first + sizeof(HashEntry) * bucketSize - 1);
+    __builtin_prefetch(first + sizeof(HashSlot) * bucketSize - 1);
   }
+  uint64_t usedBytes() const { return used.load(std::memory_order_relaxed); }
 
-  // all buckets in one block, bucket i at entries[i * bucketSize]
-  HashEntry* entries = nullptr;
+  // all buckets in one block, bucket i at slots[i * bucketSize]
+  HashSlot* slots = nullptr;
   uint32_t bucketCount = 0;
   uint32_t bucketMask = 0;
-  uint64_t usedBytes = 0;
 
  private:
-  // nothing stored since the block was zeroed: clearing it again is free.
-  // The block comes zeroed from calloc, so a table nobody searched with is
-  // never touched, and start-up does not page in the default 64 MB.
-  bool pristine = false;
   void release();
   void useSpareBucket();
+  // The bookkeeping sits on a cache line of its own, away from the fields
+  // every probe reads, and is written only when it changes.
+  // used: the bytes of the entries filled since the last clear.
+  // pristine: nothing stored since the block was zeroed, so clearing it
+  // again is free. The block comes zeroed from calloc, so a table nobody
+  // searched with is never touched, and start-up does not page in 64 MB.
+  alignas(64) std::atomic<uint64_t> used{0};
+  std::atomic<bool> pristine{false};
   // the single bucket the table falls back to when nothing else can be had
-  HashEntry spare[bucketSize];
+  alignas(64) HashSlot spare[bucketSize];
 };
 
 extern TranspositionTable transTable;

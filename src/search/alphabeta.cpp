@@ -16,13 +16,14 @@
 #include "search/quiesce.h"
 #include "search/records.h"
 #include "search/searchparams.h"
+#include "search/threads.h"
 #include "timectl/timecontrol.h"
 
 namespace {
 
 void countNode() {
   ++nodes;
-  if ((nodes & NODE_POLL_MASK) == NODE_POLL_MASK) checkLimits(nodes);
+  if ((nodes & NODE_POLL_MASK) == NODE_POLL_MASK) pollSearch();
 }
 
 // Called with the move made. Captures, promotions, castling, checks and
@@ -42,7 +43,7 @@ int searchLaterMove(Move move, int depth, int alpha, int beta, int legal, bool i
   const int r = lateMoveReduction(move, depth, legal, inCheck);
   const bool pvNode = beta > alpha + 1;
   int score = -alphaBeta(depth - 1 - r, -alpha - 1, -alpha, false, r);
-  if (stopSearch) return score;
+  if (searchStopped()) return score;
   if (score > alpha && (pvNode || r > 0)) score = -alphaBeta(depth - 1, -beta, -alpha, false, 0);
   return score;
 }
@@ -82,7 +83,7 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
 
   // 6. transposition table: a decided value ends the node, a move goes first
   int hashValue = 0;
-  HashEntry* entry = nullptr;
+  HashEntry entry{};
   const ProbeResult probe = probeHashInSearch(depth, alpha, beta, hashValue, entry);
   if (probe == ProbeResult::Cutoff) return hashValue;
   bool hashMoveFlag = probe == ProbeResult::StoredMove;
@@ -95,7 +96,7 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
 
   // 9. the children restore the running sums from this record
   saveScores();
-  if (stopSearch) return alpha;
+  if (searchStopped()) return alpha;
 
   // 10. move loop
   const int alphaOnEntry = alpha;
@@ -105,7 +106,7 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
   Move firstLegal = NO_MOVE;
   Move cutMove = NO_MOVE;
   for (int index = 0; index < count; ++index) {
-    const Move move = nextMove(list, index, count, hashMoveFlag, entry, wtm, false);
+    const Move move = nextMove(list, index, count, hashMoveFlag, &entry, wtm, false);
     if (count == 0) break;
     makeMove(move);
     if (!isLegal(move, inCheck)) {
@@ -123,7 +124,7 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
     } else {
       score = searchLaterMove(move, depth, alpha, beta, legal, inCheck);
     }
-    if (stopSearch) {
+    if (searchStopped()) {
       unmakeMove(move);
       checkPositionIfAsked();
       return alpha;
@@ -174,7 +175,7 @@ bool tryNullMove(int depth, int beta, bool inCheck) {
   unmakeSearchNullMove(undo);
   checkPositionIfAsked();
 
-  if (stopSearch || score < beta) return false;
+  if (searchStopped() || score < beta) return false;
   ++nullMoveCutoffs;
   return true;
 }

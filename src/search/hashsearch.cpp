@@ -6,6 +6,7 @@
 #include "board/zobrist.h"
 #include "flags.h"
 #include "search/records.h"
+#include "search/threads.h"
 
 // a shifted score must stay a score and never turn into a window bound
 static int clampScore(int s) { return std::clamp(s, -INFINITE_SCORE + 1, INFINITE_SCORE - 1); }
@@ -30,11 +31,11 @@ static int scoreFromTable(int s, int p) {
 
 int hashAge() { return (gamePly / 2) & 3; }
 
-ProbeResult probeHashInSearch(int depth, int alpha, int beta, int& value, HashEntry*& entry) {
-  HashEntry* e = transTable.probe(keyLow(hashKey), keyLock(hashKey));
-  if (!e || stopSearch.load(std::memory_order_relaxed)) return ProbeResult::Nothing;
+ProbeResult probeHashInSearch(int depth, int alpha, int beta, int& value, HashEntry& entry) {
+  const std::optional<HashEntry> e = transTable.probe(keyLow(hashKey), keyLock(hashKey));
+  if (!e || searchStopped()) return ProbeResult::Nothing;
   hashProbes++;
-  entry = e;
+  entry = *e;
   if (e->depth < depth) {
     hashMoveTries++;
     return ProbeResult::StoredMove;

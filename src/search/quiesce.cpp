@@ -11,6 +11,7 @@
 #include "search/capturepicker.h"
 #include "search/records.h"
 #include "search/searchparams.h"
+#include "search/threads.h"
 #include "timectl/timecontrol.h"
 
 namespace {
@@ -24,7 +25,7 @@ int capturedWeight(Move move) {
 void countQuiescenceNode() {
   ++nodes;
   ++qNodes;
-  if ((nodes & NODE_POLL_MASK) == NODE_POLL_MASK) checkLimits(nodes);
+  if ((nodes & NODE_POLL_MASK) == NODE_POLL_MASK) pollSearch();
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ int quiesce(int alpha, int beta) {
   if (standPat > alpha) alpha = standPat;
 
   countQuiescenceNode();
-  if (stopSearch) return alpha;
+  if (searchStopped()) return alpha;
 
   CaptureList captures;
   int searched = 0;
@@ -60,7 +61,7 @@ int quiesce(int alpha, int beta) {
     updateScoresForMove(move);
     checkPositionIfAsked();
     const int score = -quiesce(-beta, -alpha);
-    if (stopSearch) {
+    if (searchStopped()) {
       // the reply was cut short: its score means nothing
       unmakeMove(move);
       checkPositionIfAsked();

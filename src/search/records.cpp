@@ -6,17 +6,19 @@
 #include "board/position.h"
 #include "timectl/timecontrol.h"
 
-uint64_t nodes;
-uint64_t qNodes, cutCount, qCutCount;
-uint64_t cutAtMove[5], qCutAtMove[5];
-uint64_t hashProbes, hashValueCuts, hashMoveTries, hashMoveCuts;
-uint64_t nullMoveProbes, nullMoveCutoffs, futilityProbes, futilityHits;
-uint64_t killer1Probes, killer1Hits, killer2Probes, killer2Hits;
+constinit thread_local uint64_t nodes;
+constinit thread_local uint64_t qNodes, cutCount, qCutCount;
+constinit thread_local uint64_t cutAtMove[5], qCutAtMove[5];
+constinit thread_local uint64_t hashProbes, hashValueCuts, hashMoveTries, hashMoveCuts;
+constinit thread_local uint64_t nullMoveProbes, nullMoveCutoffs, futilityProbes, futilityHits;
+constinit thread_local uint64_t killer1Probes, killer1Hits, killer2Probes, killer2Hits;
 
-PvLine pv[MAX_PLY];
+constinit thread_local PvLine pv[MAX_PLY];
 
 namespace {
 constexpr int COUNTED_MOVE_INDICES = 5;
+// written by the thread that decides, at its start and its end only
+uint64_t keptKillerCounts[4];
 }  // namespace
 
 void updatePv(Move move) {
@@ -50,7 +52,29 @@ void resetSearchRecords() {
   clearKillersAndHistory();
 }
 
+void takeUpKillerCounts() {
+  killer1Probes = keptKillerCounts[0];
+  killer1Hits = keptKillerCounts[1];
+  killer2Probes = keptKillerCounts[2];
+  killer2Hits = keptKillerCounts[3];
+}
+
+void leaveKillerCounts() {
+  keptKillerCounts[0] = killer1Probes;
+  keptKillerCounts[1] = killer1Hits;
+  keptKillerCounts[2] = killer2Probes;
+  keptKillerCounts[3] = killer2Hits;
+}
+
+void clearKillerCounts() { killer1Probes = killer1Hits = killer2Probes = killer2Hits = 0; }
+
 SearchStatistics searchStatistics() {
+  SearchStatistics s = searchCounters();
+  s.timeSpent = timeSpent;
+  return s;
+}
+
+SearchStatistics searchCounters() {
   SearchStatistics s{};
   s.nodes = nodes;
   s.qNodes = qNodes;
@@ -72,7 +96,6 @@ SearchStatistics searchStatistics() {
   s.killer1Hits = killer1Hits;
   s.killer2Probes = killer2Probes;
   s.killer2Hits = killer2Hits;
-  s.timeSpent = timeSpent;
   return s;
 }
 
@@ -86,4 +109,5 @@ void settleStatistics(const SearchStatistics& shown) {
   futilityProbes = shown.futilityProbes;
   killer1Probes = shown.killer1Probes;
   killer2Probes = shown.killer2Probes;
+  leaveKillerCounts();
 }

@@ -14,8 +14,8 @@
 
 constexpr uint32_t SHUFFLED_ROOT_MOVES = 4;
 
-Move rootMoves[MAX_MOVES];
-uint32_t rootMoveCount = 0;
+constinit thread_local Move rootMoves[MAX_MOVES];
+constinit thread_local uint32_t rootMoveCount = 0;
 bool shuffleRootMoves = true;
 
 static void shuffleFirstMoves() {

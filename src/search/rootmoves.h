@@ -6,8 +6,8 @@
 
 #include "types.h"
 
-extern Move rootMoves[MAX_MOVES];
-extern uint32_t rootMoveCount;
+extern constinit thread_local Move rootMoves[MAX_MOVES];
+extern constinit thread_local uint32_t rootMoveCount;
 // tests and the bench turn the clock-seeded shuffle off for reproducible runs
 extern bool shuffleRootMoves;
 

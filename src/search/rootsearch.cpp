@@ -15,12 +15,13 @@
 #include "search/records.h"
 #include "search/rootmoves.h"
 #include "search/searchparams.h"
+#include "search/threads.h"
 #include "timectl/output.h"
 #include "timectl/timecontrol.h"
 
-uint32_t rootMoveIndex = 0;
-uint32_t iterationDepth = 0;
-uint32_t rootStableIterations = 0;
+constinit thread_local uint32_t rootMoveIndex = 0;
+constinit thread_local uint32_t iterationDepth = 0;
+constinit thread_local uint32_t rootStableIterations = 0;
 uint32_t resignCount = 0;
 uint64_t totalNodes = 0;
 double totalTime = 0.0;
@@ -33,24 +34,26 @@ constexpr int STOPPED_SCORE = -INFINITE_SCORE;
 bool consoleMode() { return !uciMode && !xboardMode; }
 
 ThinkingReport thinking(int score, const Move* line, int length) {
-  return {int(iterationDepth), score, nodes, elapsedSearchMicros(), line, length};
+  return {int(iterationDepth), score, nodesAllThreads(), elapsedSearchMicros(), line, length};
 }
 
-void printBestLine(int score) { printPvLine(thinking(score, pv[0].moves, pv[0].length)); }
+void printBestLine(int score) {
+  if (isDecidingThread()) printPvLine(thinking(score, pv[0].moves, pv[0].length));
+}
 
 int searchFullWindow(int depth, int alpha, int beta) {
   const int score = -alphaBeta(depth - 1, -beta, -alpha, false, 0);
-  return stopSearch ? STOPPED_SCORE : score;
+  return searchStopped() ? STOPPED_SCORE : score;
 }
 
 // Once the best move has held for two iterations the others only have to
 // prove they are no better; one that is gets the full window.
 int searchScout(Move move, int depth, int alpha, int beta) {
   const int scout = -alphaBeta(depth - 1, -alpha - 1, -alpha, false, 0);
-  if (stopSearch) return STOPPED_SCORE;
+  if (searchStopped()) return STOPPED_SCORE;
   if (scout <= alpha) return scout;
   rootStableIterations = 0;
-  printFailHigh(move, scout);
+  if (isDecidingThread()) printFailHigh(move, scout);
   const int score = searchFullWindow(depth, alpha, beta);
   if (score != STOPPED_SCORE) return score;
   // the move stays best on its scout alone; the line below it is unfinished
@@ -69,13 +72,14 @@ void bringToFront(uint32_t index) {
 // search, however early the search itself is done.
 void holdUntilReleased() {
   if (!uciMode) return;
-  while (!stopSearch && (analyzeMode || pondering)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!searchStopped() && (analyzeMode || pondering))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 bool shouldStopAfterIteration(int score) {
   if (analyzeMode || pondering) return false;
   if (timeSpent > timeToThink && nodeLimit == 0) return true;
-  if (std::abs(score) > MATE_BOUND && !stopSearch) return true;
+  if (std::abs(score) > MATE_BOUND && !searchStopped()) return true;
   return rootMoveCount == 1 && iterationDepth >= SINGLE_MOVE_MAX_DEPTH;
 }
 
@@ -86,8 +90,21 @@ bool decideResignation(int score) {
     resignCount = 0;
   // UCI has no resign; with no legal move the report states the result instead
   if (analyzeMode || uciMode || discardResult || rootMoveCount == 0) return false;
-  const bool lostForSure = !stopSearch && score < -MATE_BOUND;
+  const bool lostForSure = !searchStopped() && score < -MATE_BOUND;
   return lostForSure || (score < -RESIGN_SCORE && resignCount >= RESIGN_SEARCHES);
+}
+
+// A helper's iterations over the root it took over. The odd helpers start a
+// ply deeper, so the threads do not all finish the same depth at the same
+// time and each finds the table filled deeper by the others.
+void helperIterations(int helper) {
+  resetSearchRecords();
+  clearKillerCounts();
+  rootStableIterations = 0;
+  for (int depth = 2 + (helper & 1); depth <= MAX_ITERATION_DEPTH && !searchStopped(); ++depth) {
+    iterationDepth = uint32_t(depth);
+    searchRoot(depth, -INFINITE_SCORE, INFINITE_SCORE);
+  }
 }
 
 SearchResult resultOf(int score) {
@@ -113,6 +130,7 @@ void prepareSearch() {
   computeTimeToThink();
   startSearchClock();
   resetSearchRecords();
+  takeUpKillerCounts();
   if (consoleMode()) printSearchHeader();
 }
 
@@ -131,15 +149,15 @@ int searchRoot(int depth, int alpha, int beta) {
   bool cutoff = false;
   Move cutMove = NO_MOVE;
   uint64_t prevNodes = 0;
-  for (rootMoveIndex = 0; rootMoveIndex < rootMoveCount && !stopSearch; ++rootMoveIndex) {
+  for (rootMoveIndex = 0; rootMoveIndex < rootMoveCount && !searchStopped(); ++rootMoveIndex) {
     const Move move = rootMoves[rootMoveIndex];
     makeMove(move);
     updateScoresForMove(move);
     checkPositionIfAsked();
     const uint64_t startNodes = nodes;
-    if (uciMode && iterationDepth >= CURRENT_MOVE_MIN_DEPTH)
-      printCurrentMove(
-          {plyStack[1 + PLY_STACK_BASE].from, move, rootMoveIndex + 1, nodes, elapsedSearchMicros()});
+    if (uciMode && iterationDepth >= CURRENT_MOVE_MIN_DEPTH && isDecidingThread())
+      printCurrentMove({plyStack[1 + PLY_STACK_BASE].from, move, rootMoveIndex + 1, nodesAllThreads(),
+                        elapsedSearchMicros()});
 
     int score;
     if (isRepetition()) {
@@ -164,7 +182,7 @@ int searchRoot(int depth, int alpha, int beta) {
       updatePv(move);
       unmakeMove(move);
       checkPositionIfAsked();
-      if (depth >= ROOT_LIVE_PV_DEPTH && score != STOPPED_SCORE && !stopSearch) printBestLine(score);
+      if (depth >= ROOT_LIVE_PV_DEPTH && score != STOPPED_SCORE && !searchStopped()) printBestLine(score);
       alpha = score;
       if (rootMoveIndex != 0) bringToFront(rootMoveIndex);
     } else {
@@ -204,15 +222,16 @@ SearchResult iterativeDeepening() {
   iterationDepth = 2;
   rootStableIterations = 0;
   buildRootMoves(sideToMoveInCheck());
+  if (rootMoveCount > 0) startHelpers(helperIterations);
 
   // 3. iterations
   int score = DRAW_SCORE;
   int previousScore = DRAW_SCORE;
   bool decided = false;
-  if (stopSearch) noteTimeSpent();
-  while (!stopSearch) {
+  if (searchStopped()) noteTimeSpent();
+  while (!searchStopped()) {
     score = searchRoot(int(iterationDepth), -INFINITE_SCORE, INFINITE_SCORE);
-    if (stopSearch && score == STOPPED_SCORE) score = previousScore;
+    if (searchStopped() && score == STOPPED_SCORE) score = previousScore;
     noteTimeSpent();
     if (shouldStopAfterIteration(score)) {
       decided = true;
@@ -221,10 +240,11 @@ SearchResult iterativeDeepening() {
     const int lastDepth = depthLimit < MAX_ITERATION_DEPTH ? depthLimit : MAX_ITERATION_DEPTH;
     if (int(iterationDepth) >= lastDepth) break;
     ++iterationDepth;
-    if (stopSearch) break;
+    if (searchStopped()) break;
     previousScore = score;
   }
   holdUntilReleased();
+  const SearchStatistics helpers = stopHelpers();
 
   // 4. a ponder search that ran into its exact time ends its pondering
   if (!decided && pondering && timeExact) {
@@ -234,9 +254,11 @@ SearchResult iterativeDeepening() {
 
   // 5. what was found, and the totals since the last reset
   SearchResult result = resultOf(score);
-  totalTime += timeSpent;
-  totalNodes += nodes;
-  stopSearchClock();
+  leaveKillerCounts();
   result.statistics = searchStatistics();
+  addStatistics(result.statistics, helpers);
+  totalTime += timeSpent;
+  totalNodes += result.statistics.nodes;
+  stopSearchClock();
   return result;
 }

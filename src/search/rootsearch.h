@@ -18,9 +18,9 @@ struct SearchResult {
   SearchStatistics statistics{};
 };
 
-extern uint32_t rootMoveIndex;
-extern uint32_t iterationDepth;
-extern uint32_t rootStableIterations;
+extern constinit thread_local uint32_t rootMoveIndex;
+extern constinit thread_local uint32_t iterationDepth;
+extern constinit thread_local uint32_t rootStableIterations;
 extern uint32_t resignCount;
 extern uint64_t totalNodes;
 extern double totalTime;

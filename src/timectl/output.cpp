@@ -62,7 +62,7 @@ void printPvLine(const ThinkingReport& report) { writeLine(pvLineText(report)); 
 std::string currentMoveText(const CurrentMoveReport& report) {
   const std::string text = coordinateText(report.from, moveTo(report.move), movePromo(report.move));
   const uint64_t nps = uint64_t(double(report.nodes * 1000000) / (report.elapsedMicros + 1.0));
-  const uint64_t fill = transTable.usedBytes * 1000 / (tableCapacity() * ENTRY_BYTES);
+  const uint64_t fill = transTable.usedBytes() * 1000 / (tableCapacity() * ENTRY_BYTES);
   std::ostringstream out;
   out << "info nodes " << report.nodes << " nps " << nps << " currmove " << text << " currmovenumber "
       << report.number << " hashfull " << fill;
@@ -89,8 +89,8 @@ std::vector<std::string> statisticsLines(SearchStatistics& s) {
   const std::string byValue = percent(s.hashValueCuts, s.hashProbes);
   lines.push_back("( hash probes = " + std::to_string(s.hashProbes) + ", cuts by val = " + byValue +
                   "%, cuts by best move = " + percent(s.hashMoveCuts, s.hashMoveTries) + "% )");
-  lines.push_back("( hash full = " + std::to_string(transTable.usedBytes * 100 / (capacity * ENTRY_BYTES)) +
-                  "% (" + std::to_string(transTable.usedBytes / ENTRY_BYTES) + "/" +
+  lines.push_back("( hash full = " + std::to_string(transTable.usedBytes() * 100 / (capacity * ENTRY_BYTES)) +
+                  "% (" + std::to_string(transTable.usedBytes() / ENTRY_BYTES) + "/" +
                   std::to_string(uint64_t(transTable.bucketCount) * transTable.bucketSize) + " entries )");
   const std::string nullCuts = percent(s.nullMoveCutoffs, s.nullMoveProbes);
   lines.push_back("( null move probes = " + std::to_string(s.nullMoveProbes) + ", cutoffs = " + nullCuts +

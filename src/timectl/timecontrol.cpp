@@ -123,8 +123,8 @@ void computeTimeToThink() {
   ponderShare = timeToThink;
 }
 
-void checkLimits(uint64_t nodes) {
-  if (nodeLimit > 0 && nodes + POLL_INTERVAL >= static_cast<uint64_t>(nodeLimit)) stopSearch = true;
+void checkLimits(uint64_t nodes, uint64_t nodesAllThreads) {
+  if (nodeLimit > 0 && nodesAllThreads + POLL_INTERVAL >= static_cast<uint64_t>(nodeLimit)) stopSearch = true;
   if (analyzeMode || pondering) return;
   if (timeExact) {
     const double elapsed = searchTimer.elapsedMicros() - searchStartTime;

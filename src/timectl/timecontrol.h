@@ -32,8 +32,9 @@ constexpr double STOP_MARGIN = 50000.0;
 
 void setTimeDefaults();
 void computeTimeToThink();
-// the poll of a running search, given its node count
-void checkLimits(uint64_t nodes);
+// the poll of a running search, given the node count of the thread that
+// polls (it paces the clock reads) and that of every search thread
+void checkLimits(uint64_t nodes, uint64_t nodesAllThreads);
 void ponderHit();
 // called on the main thread before a search thread starts: until the new
 // search has allotted its time, a ponderhit counts as arriving in time

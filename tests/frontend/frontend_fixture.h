@@ -18,11 +18,13 @@
 #include "frontend/searchthread.h"
 #include "frontend/words.h"
 #include "lines.h"
+#include "search/threads.h"
 #include "textout.h"
 #include "timectl/timecontrol.h"
 
 inline void resetFrontEnd() {
   stopAndJoin();
+  setSearchThreads(1);
   resetFlags();
   setTimeDefaults();
   resetEngine();

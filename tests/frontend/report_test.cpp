@@ -60,7 +60,11 @@ TEST_F(SearchReport, XboardPlaysTheMoveThenPrintsIt) {
   const SearchResult result = openingResult();
   setMode(Mode::Xboard);
   EXPECT_EQ(report(result), std::vector<std::string>{"move e2e4"});
+  EXPECT_EQ(fenString(), START_FEN) << "the search thread leaves the game board alone";
+  applyPendingGameMove();  // what the front end does once it has joined the search
   EXPECT_EQ(fenString(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+  applyPendingGameMove();
+  EXPECT_EQ(fenString(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1") << "played once";
 }
 
 TEST_F(SearchReport, MoveThatCannotBePlayedIsReported) {

@@ -9,14 +9,16 @@
 namespace {
 constexpr int ROUNDS = 2000;
 constexpr double LONG_WAIT = 120.0;
-}  // namespace
 
-TEST_F(FrontEnd, StressUciStartAndStop) {
+// go, stop, ponderhit, isready and quit in quick succession, with the
+// helpers of a parallel search starting and parking in between
+void uciStartAndStop(int threads, int rounds) {
   startCapture();
   int expectedBest = 0, expectedReady = 0;
   handleLine("uci");
   handleLine("setoption name Hash value 1");  // every position clears the table
-  for (int round = 0; round < ROUNDS; ++round) {
+  handleLine("setoption name Threads value " + std::to_string(threads));
+  for (int round = 0; round < rounds; ++round) {
     handleLine(round % 2 ? "position startpos moves e2e4" : "position startpos");
     switch (round % 5) {
       case 0:
@@ -53,7 +55,13 @@ TEST_F(FrontEnd, StressUciStartAndStop) {
   EXPECT_EQ(countPrefix(lines, "bestmove "), expectedBest);
   EXPECT_EQ(countPrefix(lines, "readyok"), expectedReady);
   handleLine("setoption name Hash value 64");
+  handleLine("setoption name Threads value 1");
 }
+}  // namespace
+
+TEST_F(FrontEnd, StressUciStartAndStop) { uciStartAndStop(1, ROUNDS); }
+
+TEST_F(FrontEnd, StressUciStartAndStopWithFourThreads) { uciStartAndStop(4, ROUNDS / 2); }
 
 TEST_F(FrontEnd, StressXBoardAnalysisAndMoves) {
   startCapture();

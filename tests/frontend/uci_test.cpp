@@ -30,7 +30,8 @@ TEST_F(Uci, IdentifiesItself) {
   EXPECT_EQ(handle({"uci"}),
             (std::vector<std::string>{"id name Tarvik v.075", "id author Quen Talbor",
                                       "option name Hash type spin default 64 min 0 max 2048",
-                                      "option name Ponder type check default false", "uciok"}));
+                                      "option name Ponder type check default false",
+                                      "option name Threads type spin default 1 min 1 max 256", "uciok"}));
   EXPECT_TRUE(uciMode);
   EXPECT_TRUE(xboardMode);
   EXPECT_EQ(handle({"isready"}), (std::vector<std::string>{"readyok"}));
@@ -137,9 +138,9 @@ TEST_F(Uci, PositionFromFenKeepsTheTable) {
   handle({"setoption name Hash value 1"});
   transTable.store(0, 12345, 0, NO_MOVE, 3, 1, 0, 0);
   handle({"position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"});
-  EXPECT_NE(transTable.usedBytes, 0u);
+  EXPECT_NE(transTable.usedBytes(), 0u);
   handle({"position startpos"});
-  EXPECT_EQ(transTable.usedBytes, 0u);
+  EXPECT_EQ(transTable.usedBytes(), 0u);
   handle({"setoption name Hash value 64"});
 }
 

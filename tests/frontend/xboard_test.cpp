@@ -75,7 +75,8 @@ TEST_F(FrontEnd, TimeControlCommands) {
 TEST_F(FrontEnd, ProtocolAnnouncements) {
   const std::vector<std::string> feature = handle({"protover 2"});
   EXPECT_EQ(feature,
-            (std::vector<std::string>{"feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 "
+            (std::vector<std::string>{"feature smp=1",
+                                      "feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 "
                                       "pause=0 usermove=0 time=1 draw=0 sigterm=0 sigint=0 memory=1 "
                                       "done=1 "}));
   EXPECT_TRUE(xboardMode);
@@ -92,7 +93,7 @@ TEST_F(FrontEnd, ProtocolAnnouncements) {
 TEST_F(FrontEnd, FeatureAnswersAreTakenSilently) {
   EXPECT_TRUE(
       handle({"xboard", "protover 2", "accepted setboard", "rejected myname", "rejected memory"}).size() ==
-      2u);
+      3u);
   EXPECT_EQ(handle({"rejected"}), std::vector<std::string>{});
 }
 

@@ -29,8 +29,8 @@ TEST(TransTableSizing, OutOfRangeResizeKeepsTheTable) {
   for (int64_t megabytes : {int64_t(-1), int64_t(2049), int64_t(51540), int64_t(1) << 40}) {
     EXPECT_FALSE(resizeHashTable(megabytes)) << megabytes;
     EXPECT_EQ(transTable.bucketCount, 1u << 20) << megabytes;
-    HashEntry* e = transTable.probe(0x1234, 0xCAFE);
-    ASSERT_NE(e, nullptr) << megabytes;
+    const std::optional<HashEntry> e = transTable.probe(0x1234, 0xCAFE);
+    ASSERT_TRUE(e) << megabytes;
     EXPECT_EQ(e->score, 77);
   }
   transTable.clear();
@@ -41,10 +41,10 @@ TEST(TransTableSizing, ZeroMegabytesIsOneWorkingBucket) {
   EXPECT_EQ(transTable.bucketCount, 1u);
   EXPECT_EQ(transTable.bucketMask, 0u);
   transTable.store(0xFFFFFFFF, 9, 1, 0, 1, BOUND_EXACT, 0, 0);
-  EXPECT_NE(transTable.probe(0x0, 9), nullptr);  // every key shares the one bucket
+  EXPECT_TRUE(transTable.probe(0x0, 9));  // every key shares the one bucket
   ASSERT_TRUE(resizeHashTable(1));
   EXPECT_EQ(transTable.bucketCount, 16384u);
-  EXPECT_EQ(transTable.probe(0x0, 9), nullptr);  // a resize starts empty
+  EXPECT_FALSE(transTable.probe(0x0, 9));  // a resize starts empty
   ASSERT_TRUE(resizeHashTable(64));
   EXPECT_EQ(transTable.bucketCount, 1u << 20);
 }
@@ -56,7 +56,7 @@ class OneBucket : public ::testing::Test {
     table = std::make_unique<TranspositionTable>();
     ASSERT_TRUE(table->allocate(0));
   }
-  HashEntry* entry(int i) { return &table->entries[i]; }
+  HashEntry entry(int i) { return table->entryAt(uint64_t(i)); }
   void fill(const int (&depths)[4], int age) {
     for (int i = 0; i < 4; i++) table->store(0, uint32_t(100 + i), i, 0, depths[i], BOUND_EXACT, age, 0);
   }
@@ -64,25 +64,26 @@ class OneBucket : public ::testing::Test {
 };
 
 TEST_F(OneBucket, UsedBytesCountsStoresIntoEmptyEntries) {
-  EXPECT_EQ(table->usedBytes, 0u);
+  EXPECT_EQ(table->usedBytes(), 0u);
   table->store(0, 1, 0, 0, 3, BOUND_EXACT, 0, 0);
   table->store(0, 2, 0, 0, 3, BOUND_EXACT, 0, 0);
-  EXPECT_EQ(table->usedBytes, 24u);
+  EXPECT_EQ(table->usedBytes(), 24u);
   table->store(0, 2, 5, 0, 4, BOUND_LOWER, 0, 0);  // same lock: overwritten in place
-  EXPECT_EQ(table->usedBytes, 24u);
+  EXPECT_EQ(table->usedBytes(), 24u);
   table->store(0, 3, 0, 0, 3, BOUND_EXACT, 0, 0);
   table->store(0, 4, 0, 0, 3, BOUND_EXACT, 0, 0);
   table->store(0, 5, 0, 0, 9, BOUND_EXACT, 0, 0);  // full bucket: replaces, adds nothing
-  EXPECT_EQ(table->usedBytes, 48u);
+  EXPECT_EQ(table->usedBytes(), 48u);
   table->clear();
-  EXPECT_EQ(table->usedBytes, 0u);
-  EXPECT_EQ(table->probe(0, 2), nullptr);
+  EXPECT_EQ(table->usedBytes(), 0u);
+  EXPECT_FALSE(table->probe(0, 2));
 }
 
 TEST_F(OneBucket, StoreWritesEveryField) {
   Move m = encodeMove(E4, 12, FLAG_CAPTURE);
-  HashEntry* e = table->store(0, 0xABCDEF01, -345, m, 7, BOUND_UPPER, 2, 0);
-  EXPECT_EQ(e, table->probe(0, 0xABCDEF01));
+  table->store(0, 0xABCDEF01, -345, m, 7, BOUND_UPPER, 2, 0);
+  const std::optional<HashEntry> e = table->probe(0, 0xABCDEF01);
+  ASSERT_TRUE(e);
   EXPECT_EQ(e->score, -345);
   EXPECT_EQ(Move(e->move), m);
   EXPECT_EQ(e->depth, 7);
@@ -94,9 +95,9 @@ TEST_F(OneBucket, StoreWritesEveryField) {
 TEST_F(OneBucket, SameLockOverwritesTheFirstMatch) {
   fill({4, 4, 4, 4}, 0);
   table->store(0, 102, 55, 0, 1, BOUND_LOWER, 0, 0);  // shallower, but the same position
-  EXPECT_EQ(entry(2)->lock, 102u);
-  EXPECT_EQ(entry(2)->score, 55);
-  EXPECT_EQ(entry(2)->depth, 1);
+  EXPECT_EQ(entry(2).lock, 102u);
+  EXPECT_EQ(entry(2).score, 55);
+  EXPECT_EQ(entry(2).depth, 1);
 }
 
 TEST_F(OneBucket, ReplacementByDepthAndAge) {
@@ -124,15 +125,18 @@ TEST_F(OneBucket, ReplacementByDepthAndAge) {
       table->store(key, 999, 0, 0, c.newDepth, BOUND_EXACT, c.newAge, uint32_t(salt));
       int expected = c.replaced >= 0 ? c.replaced : int((key ^ uint32_t(salt)) & 3);
       for (int i = 0; i < 4; i++)
-        EXPECT_EQ(entry(i)->lock == 999, i == expected) << c.what << ", salt " << salt << ", entry " << i;
+        EXPECT_EQ(entry(i).lock == 999, i == expected) << c.what << ", salt " << salt << ", entry " << i;
     }
   }
 }
 
 TEST_F(OneBucket, ProbeFindsOnlyTheMatchingLock) {
   fill({1, 2, 3, 4}, 0);
-  EXPECT_EQ(table->probe(0, 103), entry(3));
-  EXPECT_EQ(table->probe(0, 104), nullptr);
+  const std::optional<HashEntry> found = table->probe(0, 103);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->depth, entry(3).depth);
+  EXPECT_EQ(found->score, 3);
+  EXPECT_FALSE(table->probe(0, 104));
 }
 
 // clear() skips the zeroing while nothing was stored; a store in between,
@@ -143,13 +147,13 @@ TEST(TransTableClear, EveryStoreIsWipedByTheNextClear) {
   const uint32_t keys[] = {0, 7, table->bucketMask};
   auto expectEmpty = [&](const char* when) {
     for (uint64_t i = 0; i < uint64_t(table->bucketCount) * table->bucketSize; i++)
-      ASSERT_TRUE(entryIsEmpty(table->entries[i]) && table->entries[i].move == 0) << when << ", entry " << i;
-    EXPECT_EQ(table->usedBytes, 0u) << when;
+      ASSERT_TRUE(entryIsEmpty(table->entryAt(i)) && table->entryAt(i).move == 0) << when << ", entry " << i;
+    EXPECT_EQ(table->usedBytes(), 0u) << when;
   };
   expectEmpty("fresh");
   for (int round = 0; round < 2; round++) {
     for (uint32_t k : keys) table->store(k, 5 + k, 1, 77, 3, BOUND_LOWER, 1, 0);
-    EXPECT_NE(table->probe(keys[1], 12), nullptr);
+    EXPECT_TRUE(table->probe(keys[1], 12));
     table->clear();
     expectEmpty("after a clear");
     table->clear();

@@ -125,13 +125,13 @@ TEST_F(AlphaBeta, InterruptedNodeLeavesNoTrace) {
   setUp(inCheck);
   stopSearch = true;
   EXPECT_EQ(alphaBeta(6, -100, 100, false, 0), -100) << "no mate claimed";
-  EXPECT_EQ(transTable.probe(keyLow(hashKey), keyLock(hashKey)), nullptr);
+  EXPECT_FALSE(transTable.probe(keyLow(hashKey), keyLock(hashKey)));
 
   setUp(inCheck);
   setUntimedSearch(100, 600);  // the node budget stops it deep in the tree
   alphaBeta(8, -INFINITE_SCORE, INFINITE_SCORE, false, 0);
   EXPECT_TRUE(stopSearch);
-  EXPECT_EQ(transTable.probe(keyLow(hashKey), keyLock(hashKey)), nullptr);
+  EXPECT_FALSE(transTable.probe(keyLow(hashKey), keyLock(hashKey)));
 
   // a search stopped by its node budget, then a full one on the same table
   for (int budget : {600, 1500, 5000}) {

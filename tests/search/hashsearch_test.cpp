@@ -45,7 +45,7 @@ class HashInSearch : public ::testing::Test {
   }
   ProbeResult probeAt(int p, int depth, int alpha, int beta, int& value) {
     ply = p;
-    HashEntry* entry = nullptr;
+    HashEntry entry{};
     return probeHashInSearch(depth, alpha, beta, value, entry);
   }
   uint64_t savedKey = 0;
@@ -53,8 +53,8 @@ class HashInSearch : public ::testing::Test {
 
 TEST_F(HashInSearch, StoresTheScoreFromTheOtherSidesView) {
   storeExact(3, 4, 120);
-  HashEntry* e = transTable.probe(keyLow(hashKey), keyLock(hashKey));
-  ASSERT_NE(e, nullptr);
+  const std::optional<HashEntry> e = transTable.probe(keyLow(hashKey), keyLock(hashKey));
+  ASSERT_TRUE(e);
   EXPECT_EQ(e->score, -120);
   EXPECT_EQ(Move(e->move), SOME_MOVE);
   EXPECT_EQ(e->depth, 4);
@@ -65,15 +65,15 @@ TEST_F(HashInSearch, ExactNodeWithoutVariationStoresNothing) {
   ply = 2;
   pv[2].length = 0;
   storeHashInSearch(3, 10, 50, 100, 2, false, SOME_MOVE);
-  EXPECT_EQ(transTable.probe(keyLow(hashKey), keyLock(hashKey)), nullptr);
+  EXPECT_FALSE(transTable.probe(keyLow(hashKey), keyLock(hashKey)));
 }
 
 TEST_F(HashInSearch, AgeIsHalfTheGamePly) {
   for (int game : {0, 1, 2, 5, 7, 8, 9}) {
     gamePly = game;
     storeUpper(1, 2, 0);
-    HashEntry* e = transTable.probe(keyLow(hashKey), keyLock(hashKey));
-    ASSERT_NE(e, nullptr);
+    const std::optional<HashEntry> e = transTable.probe(keyLow(hashKey), keyLock(hashKey));
+    ASSERT_TRUE(e);
     EXPECT_EQ(entryAge(*e), (game / 2) & 3) << game;
   }
 }
@@ -115,10 +115,9 @@ TEST_F(HashInSearch, ShallowEntryOnlyOffersItsMove) {
   storeExact(1, 3, 25);
   int value = 0;
   ply = 1;
-  HashEntry* entry = nullptr;
+  HashEntry entry{};
   EXPECT_EQ(probeHashInSearch(4, -100, 100, value, entry), ProbeResult::StoredMove);
-  ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(Move(entry->move), SOME_MOVE);
+  EXPECT_EQ(Move(entry.move), SOME_MOVE);
   EXPECT_EQ(probeAt(1, 3, -100, 100, value), ProbeResult::Cutoff);
 }
 
@@ -185,8 +184,8 @@ TEST_F(HashInSearch, WindowBoundsAreNeverShifted) {
 // A bound beyond any real mate must not wrap the 16-bit score when shifted.
 TEST_F(HashInSearch, ShiftedBoundStaysInsideTheWindow) {
   storeLower(60, 2, INFINITE_SCORE - 20);
-  HashEntry* e = transTable.probe(keyLow(hashKey), keyLock(hashKey));
-  ASSERT_NE(e, nullptr);
+  const std::optional<HashEntry> e = transTable.probe(keyLow(hashKey), keyLock(hashKey));
+  ASSERT_TRUE(e);
   EXPECT_LT(e->score, 0);
   EXPECT_GT(e->score, -INFINITE_SCORE);
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "board/snapshot.h"
 #include "searchtest.h"
 
 namespace {
@@ -179,7 +180,13 @@ TEST_F(RootSearch, UciInfiniteAndPonderHoldTheirBestmove) {
     searchFinished = false;
     startCapture();
     engineBusy = true;
-    std::thread search(searchThreadBody);
+    // a search thread searches its own copy of the board
+    PositionSnapshot board;
+    takeSnapshot(board);
+    std::thread search([&board] {
+      restoreSnapshot(board);
+      searchThreadBody();
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(engineBusy) << "ponder " << ponder;
     EXPECT_FALSE(searchFinished) << "bestmove before stop or ponderhit";

@@ -174,7 +174,7 @@ TEST_F(TimeControl, NodeLimitStopsAtTheLastPollBeforeTheBudget) {
     nodeLimit = c.limit;
     nodes = c.nodesAtPoll;
     stopSearch = false;
-    checkLimits(nodes);
+    checkLimits(nodes, nodes);
     EXPECT_EQ(stopSearch.load(), c.stops);
   }
   nodes = 0;
@@ -187,10 +187,10 @@ TEST_F(TimeControl, ExactModeStopsAtTheShareLessTheMargin) {
   searchStartTime = searchTimer.elapsedMicros();
   nodes = 511;
   stopSearch = false;
-  checkLimits(nodes);
+  checkLimits(nodes, nodes);
   EXPECT_FALSE(stopSearch);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  checkLimits(nodes);
+  checkLimits(nodes, nodes);
   EXPECT_TRUE(stopSearch);
   EXPECT_GE(timeSpent, 0.05 * SECOND);
 
@@ -198,10 +198,10 @@ TEST_F(TimeControl, ExactModeStopsAtTheShareLessTheMargin) {
   for (std::atomic<bool>* flag : {&analyzeMode, &pondering}) {
     stopSearch = false;
     *flag = true;
-    checkLimits(nodes);
+    checkLimits(nodes, nodes);
     EXPECT_FALSE(stopSearch);
     nodeLimit = 600;
-    checkLimits(nodes);
+    checkLimits(nodes, nodes);
     EXPECT_TRUE(stopSearch);
     nodeLimit = 0;
     *flag = false;
@@ -232,7 +232,7 @@ TEST_F(TimeControl, LatePonderhitEndsTheSearchAtTheNextPoll) {
   EXPECT_TRUE(timeExact);
   stopSearch = false;
   nodes = 511;
-  checkLimits(nodes);
+  checkLimits(nodes, nodes);
   EXPECT_TRUE(stopSearch);
   nodes = 0;
 }

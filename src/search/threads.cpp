@@ -1,0 +1,195 @@
+#include "search/threads.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "board/snapshot.h"
+#include "search/records.h"
+#include "search/rootmoves.h"
+#include "timectl/timecontrol.h"
+
+constinit thread_local const std::atomic<bool>* stopFlag = &stopSearch;
+
+namespace {
+
+// what a helper publishes; on a line of its own, as every helper writes it
+struct alignas(64) HelperSlot {
+  std::atomic<uint64_t> nodes{0};
+  std::atomic<bool> stop{false};  // the helper's own stop flag
+  SearchStatistics statistics{};  // written before the helper parks
+};
+
+// this thread's slot, none on the deciding thread
+constinit thread_local HelperSlot* ownSlot = nullptr;
+
+}  // namespace
+
+void addStatistics(SearchStatistics& sum, const SearchStatistics& s) {
+  sum.nodes += s.nodes;
+  sum.qNodes += s.qNodes;
+  sum.cutCount += s.cutCount;
+  sum.qCutCount += s.qCutCount;
+  for (int i = 0; i < 5; i++) {
+    sum.cutAtMove[i] += s.cutAtMove[i];
+    sum.qCutAtMove[i] += s.qCutAtMove[i];
+  }
+  sum.hashProbes += s.hashProbes;
+  sum.hashValueCuts += s.hashValueCuts;
+  sum.hashMoveTries += s.hashMoveTries;
+  sum.hashMoveCuts += s.hashMoveCuts;
+  sum.nullMoveProbes += s.nullMoveProbes;
+  sum.nullMoveCutoffs += s.nullMoveCutoffs;
+  sum.futilityProbes += s.futilityProbes;
+  sum.futilityHits += s.futilityHits;
+  sum.killer1Probes += s.killer1Probes;
+  sum.killer1Hits += s.killer1Hits;
+  sum.killer2Probes += s.killer2Probes;
+  sum.killer2Hits += s.killer2Hits;
+}
+
+namespace {
+
+// The helpers live across searches and wait, parked, for the next one.
+class HelperPool {
+ public:
+  ~HelperPool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      quitting = true;
+    }
+    wake.notify_all();
+    for (std::thread& t : threads) t.join();
+  }
+
+  // grows the pool to count helpers, as far as the system lets it
+  void reserve(int count) {
+    std::lock_guard<std::mutex> lock(mutex);
+    while (int(threads.size()) < count) {
+      slots.push_back(std::make_unique<HelperSlot>());
+      try {
+        threads.emplace_back(&HelperPool::run, this, int(threads.size()) + 1);
+      } catch (const std::system_error&) {
+        slots.pop_back();
+        return;
+      }
+    }
+  }
+
+  void start(int count, void (*job)(int)) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      active = std::min(count, int(threads.size()));
+      for (int i = 0; i < active; i++) {
+        slots[size_t(i)]->nodes.store(0, std::memory_order_relaxed);
+        slots[size_t(i)]->stop.store(false, std::memory_order_relaxed);
+      }
+      work = job;
+      running = active;
+
+      ++generation;
+    }
+    wake.notify_all();
+  }
+
+  SearchStatistics stop() {
+    for (int i = 0; i < active; i++) slots[size_t(i)]->stop.store(true, std::memory_order_relaxed);
+    std::unique_lock<std::mutex> lock(mutex);
+    parked.wait(lock, [this] { return running == 0; });
+    SearchStatistics sum{};
+    for (int i = 0; i < active; i++) addStatistics(sum, slots[size_t(i)]->statistics);
+    active = 0;
+    return sum;
+  }
+
+  uint64_t publishedNodes() const {
+    uint64_t sum = 0;
+    for (int i = 0; i < active; i++) sum += slots[size_t(i)]->nodes.load(std::memory_order_relaxed);
+    return sum;
+  }
+
+  PositionSnapshot root;
+  Move rootList[MAX_MOVES];
+  uint32_t rootCount = 0;
+
+ private:
+  void run(int number) {
+    uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex);
+    ownSlot = slots[size_t(number - 1)].get();
+    stopFlag = &ownSlot->stop;
+    while (true) {
+      wake.wait(lock, [&] { return quitting || (generation != seen && number <= active); });
+      if (quitting) return;
+      seen = generation;
+      void (*job)(int) = work;
+      restoreSnapshot(root);
+      std::memcpy(rootMoves, rootList, sizeof rootList);
+      rootMoveCount = rootCount;
+      lock.unlock();
+      job(number);
+      ownSlot->statistics = searchCounters();
+      ownSlot->nodes.store(nodes, std::memory_order_relaxed);
+      lock.lock();
+      if (--running == 0) parked.notify_all();
+    }
+  }
+
+  std::vector<std::thread> threads;
+  std::vector<std::unique_ptr<HelperSlot>> slots;
+  std::mutex mutex;
+  std::condition_variable wake, parked;
+  uint64_t generation = 0;
+  int active = 0;   // helpers in the current search
+  int running = 0;  // of those, the ones not yet parked
+  bool quitting = false;
+  void (*work)(int) = nullptr;
+};
+
+HelperPool pool;
+std::atomic<int> wantedThreads{1};
+// the count the running search started with
+int threadsInSearch = 1;
+
+}  // namespace
+
+int setSearchThreads(int64_t count) {
+  const int clamped = int(std::clamp<int64_t>(count, 1, MAX_SEARCH_THREADS));
+  wantedThreads.store(clamped, std::memory_order_relaxed);
+  return clamped;
+}
+
+int searchThreads() { return wantedThreads.load(std::memory_order_relaxed); }
+
+bool isDecidingThread() { return ownSlot == nullptr; }
+
+void startHelpers(void (*work)(int)) {
+  threadsInSearch = searchThreads();
+  if (threadsInSearch <= 1) return;
+  pool.reserve(threadsInSearch - 1);
+  takeSnapshot(pool.root);
+  std::memcpy(pool.rootList, rootMoves, sizeof rootMoves);
+  pool.rootCount = rootMoveCount;
+  pool.start(threadsInSearch - 1, work);
+}
+
+SearchStatistics stopHelpers() {
+  if (threadsInSearch <= 1) return SearchStatistics{};
+  threadsInSearch = 1;
+  return pool.stop();
+}
+
+uint64_t nodesAllThreads() { return threadsInSearch <= 1 ? nodes : nodes + pool.publishedNodes(); }
+
+void pollSearch() {
+  if (ownSlot == nullptr) {
+    checkLimits(nodes, nodesAllThreads());
+    return;
+  }
+  ownSlot->nodes.store(nodes, std::memory_order_relaxed);
+}
