@@ -204,6 +204,7 @@ SearchResult iterativeDeepening() {
   iterationDepth = 2;
   rootStableIterations = 0;
   buildRootMoves(sideToMoveInCheck());
+  keepSearchMoves();
 
   // 3. iterations
   int score = DRAW_SCORE;

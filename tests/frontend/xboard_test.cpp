@@ -74,10 +74,12 @@ TEST_F(FrontEnd, TimeControlCommands) {
 
 TEST_F(FrontEnd, ProtocolAnnouncements) {
   const std::vector<std::string> feature = handle({"protover 2"});
-  EXPECT_EQ(feature,
-            (std::vector<std::string>{"feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 "
-                                      "pause=0 usermove=0 time=1 draw=0 sigterm=0 sigint=0 memory=1 "
-                                      "done=1 "}));
+  EXPECT_EQ(feature, (std::vector<std::string>{
+                         "feature option=\"Clear Hash -button\" option=\"Move Overhead -spin 0 0 5000\" "
+                         "option=\"OwnBook -check 0\" option=\"Book File -file \"",
+                         "feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 "
+                         "pause=0 usermove=0 time=1 draw=0 sigterm=0 sigint=0 memory=1 "
+                         "done=1 "}));
   EXPECT_TRUE(xboardMode);
   uciMode = true;
   const std::vector<std::string> build = handle({"xboard"});
@@ -92,7 +94,7 @@ TEST_F(FrontEnd, ProtocolAnnouncements) {
 TEST_F(FrontEnd, FeatureAnswersAreTakenSilently) {
   EXPECT_TRUE(
       handle({"xboard", "protover 2", "accepted setboard", "rejected myname", "rejected memory"}).size() ==
-      2u);
+      3u);
   EXPECT_EQ(handle({"rejected"}), std::vector<std::string>{});
 }
 
