@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <random>
@@ -48,27 +49,35 @@ Move legalMove(const std::string& text) {
 }  // namespace
 
 bool loadBook(const std::string& path, std::string& problem) {
-  entries.clear();
-  entries.shrink_to_fit();
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) {
+  closeBook();
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) {
     problem = "cannot be opened";
     return false;
   }
-  const std::streamoff end = file.tellg();
-  file.seekg(0);
-  if (end <= 0) {
-    problem = end == 0 ? "holds no entries" : "cannot be read";
+  // a folder or a pipe would never give whole entries, or never end
+  if (!std::filesystem::is_regular_file(status)) {
+    problem = "is no file";
     return false;
   }
-  const std::size_t size = std::size_t(end);
+  std::ifstream file(path, std::ios::binary);
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (!file || error) {
+    problem = "cannot be read";
+    return false;
+  }
+  if (size == 0) {
+    problem = "holds no entries";
+    return false;
+  }
   if (size % ENTRY_SIZE != 0) {
     problem = "is no Polyglot book: its " + std::to_string(size) + " bytes are no whole number of entries";
     return false;
   }
   std::vector<BookEntry> read;
   try {
-    if (!readEntries(file, size, read)) {
+    if (!readEntries(file, std::size_t(size), read)) {
       problem = "cannot be read";
       return false;
     }
