@@ -17,6 +17,9 @@
 
 namespace {
 constexpr std::size_t ENTRY_SIZE = 16;
+// the largest books in use hold some ten million entries; a file far past
+// that is taken for something else rather than read into memory
+constexpr std::uintmax_t MAX_BOOK_BYTES = std::uintmax_t(1) << 30;
 
 std::vector<BookEntry> entries;
 std::mt19937_64 generator{uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())};
@@ -69,6 +72,10 @@ bool loadBook(const std::string& path, std::string& problem) {
   }
   if (size == 0) {
     problem = "holds no entries";
+    return false;
+  }
+  if (size > MAX_BOOK_BYTES) {
+    problem = "is too large for a book: " + std::to_string(size) + " bytes";
     return false;
   }
   if (size % ENTRY_SIZE != 0) {

@@ -10,9 +10,12 @@
 #include <regex>
 #include <set>
 
+#include "board/attacks.h"
+#include "board/notation.h"
 #include "frontend/uci.h"
 #include "frontend_fixture.h"
 #include "hash/transtable.h"
+#include "search/rootmoves.h"
 
 namespace {
 // what a whole search printed, thinking lines included, up to its end
@@ -328,10 +331,21 @@ TEST_F(Options, GoSearchMoves) {
     const std::string result = resultOf(lines);
     EXPECT_TRUE(c.best.count(result.substr(9, 4))) << result;
   }
+  // every legal move in the list is as good as no list
+  handle({position});
+  buildRootMoves(sideToMoveInCheck());
+  std::string all = "go depth 4 searchmoves";
+  for (uint32_t i = 0; i < rootMoveCount; i++) all += " " + moveText(rootMoves[i], wtm);
+  ASSERT_EQ(rootMoveCount, 15u);
+  EXPECT_EQ(resultOf(searchLines({position, all})).substr(0, 13), "bestmove d2d5");
+
   // also after infinite, where every other word is left alone; the list
   // counts for that one search only
-  std::vector<std::string> lines = searchLines({position, "go infinite depth 2 searchmoves e1f1", "stop"});
-  EXPECT_EQ(resultOf(lines).substr(0, 13), "bestmove e1f1");
+  std::vector<std::string> lines =
+      searchLines({position, "go infinite depth 2 searchmoves e1f1 e1f2", "stop"});
+  EXPECT_TRUE(resultOf(lines).substr(0, 13) == "bestmove e1f1" ||
+              resultOf(lines).substr(0, 13) == "bestmove e1f2")
+      << resultOf(lines);
   lines = searchLines({position, "go depth 4"});
   EXPECT_EQ(resultOf(lines).substr(0, 13), "bestmove d2d5");
 }
