@@ -46,7 +46,7 @@ class Options : public FrontEnd {
  protected:
   void SetUp() override {
     FrontEnd::SetUp();
-    char dir[] = "/tmp/tarvik-options-XXXXXX";
+    char dir[] = "/tmp/tarvik options-XXXXXX";  // a space, as file names may have
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
   }
