@@ -101,6 +101,7 @@ TEST_F(Options, BookMovesInEveryProtocol) {
        {"bestmove d2d4"}},
       {"UCI out of book", true, false, {start + " moves e2e4", "go depth 3"}, {}, {}},
       {"UCI analysis", true, false, {start, "go infinite", "stop"}, {}, {}},
+      {"UCI pondering", true, false, {start, "go ponder wtime 60000 btime 60000", "stop"}, {}, {}},
       {"XBoard",
        false,
        true,
