@@ -75,6 +75,7 @@ const CommandTable commandTable = {{
     {"stop", moveNowCommand},
     {"ponderhit", ponderhitCommand},
     {"setvalue", setvalueCommand},
+    {"option", optionCommand},
 }};
 
 bool dispatchCommand(const std::string& line) {

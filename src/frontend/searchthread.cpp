@@ -9,7 +9,9 @@
 #include "board/snapshot.h"
 #include "flags.h"
 #include "frontend/game.h"
+#include "frontend/options.h"
 #include "frontend/shared.h"
+#include "search/book.h"
 #include "search/records.h"
 #include "textout.h"
 #include "timectl/output.h"
@@ -20,6 +22,9 @@ std::atomic<bool> searchFinished{false};
 std::string launchFen;
 
 namespace {
+// chosen on the main thread at the launch, which owns the book; the thread
+// plays it in place of a search
+Move bookMove = NO_MOVE;
 // The game board as the launch found it, for the search thread to take
 // over: the front end's board is never a search thread's board.
 PositionSnapshot launchPosition;
@@ -48,6 +53,8 @@ void joinSearchThread() {
 }
 
 void startSearchThread() {
+  applyPendingHashClear();
+  bookMove = bookMoveForLaunch();
   stopSearch = false;
   discardResult = false;
   searchFinished = false;
@@ -72,9 +79,12 @@ void finishWith(const std::vector<std::string>& lines) {
 }  // namespace
 
 void searchThreadBody() {
-  const SearchResult result = iterativeDeepening();
+  const SearchResult result = isNoMove(bookMove) ? iterativeDeepening() : bookResult(bookMove);
   if (result.resign) writeLine("resign");
   if (!analyzeMode || uciMode) reportSearchResult(result);
+  // a Clear Hash that came during the search; the report above still
+  // counted the table as the search left it
+  applyPendingHashClear();
   if (!xboardMode) analyzeMode = false;
   engineBusy = false;
 }
@@ -109,7 +119,7 @@ void reportSearchResult(const SearchResult& result) {
     }
     lines.push_back("move " + text);
   }
-  if (console) {
+  if (console && !result.fromBook) {
     SearchStatistics shown = result.statistics;
     for (const std::string& line : statisticsLines(shown)) lines.push_back(line);
     settleStatistics(shown);

@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
+#include "board/attacks.h"
+#include "board/notation.h"
 #include "board/position.h"
 #include "flags.h"
 #include "frontend/game.h"
 #include "frontend/hashsize.h"
+#include "frontend/options.h"
 #include "frontend/searchthread.h"
 #include "frontend/shared.h"
 #include "frontend/threadcount.h"
 #include "frontend/words.h"
+#include "search/rootmoves.h"
 #include "search/threads.h"
 #include "textout.h"
 #include "timectl/timecontrol.h"
@@ -24,6 +29,7 @@ void clearGoSettings() {
   clearGoLimits();
   analyzeMode = false;
   pondering = false;
+  setSearchMoves({});
 }
 
 // the value word of a go keyword; missing, non-numeric or negative values
@@ -65,6 +71,33 @@ bool takesValue(const std::string& word) {
   return std::find(std::begin(KEYWORDS), std::end(KEYWORDS), word) != std::end(KEYWORDS);
 }
 
+bool endsSearchMoves(const std::string& word) {
+  return takesValue(word) || word == "infinite" || word == "ponder" || word == "searchmoves" ||
+         word == "mate";
+}
+
+// the moves after searchmoves, up to the next keyword of go: the legal ones
+// are the only root moves of the search, the others are named and left out
+std::string readSearchMoves(std::string text) {
+  buildRootMoves(sideToMoveInCheck());
+  std::vector<Move> allowed;
+  std::string word, rest;
+  while (true) {
+    splitFirstWord(text, word, rest);
+    if (word.empty() || endsSearchMoves(word)) break;
+    text = rest;
+    const Move* end = rootMoves + rootMoveCount;
+    const Move* found = std::find_if(static_cast<const Move*>(rootMoves), end,
+                                     [&](Move m) { return moveText(m, wtm) == word; });
+    if (found == end)
+      tellUser("searchmoves: '" + word + "' is no legal move here and is left out");
+    else
+      allowed.push_back(*found);
+  }
+  setSearchMoves(allowed);
+  return text;
+}
+
 // the words of an option name up to "value"
 std::string optionName(std::string text, std::string& afterName) {
   std::string name, word, rest;
@@ -98,6 +131,17 @@ void setThreadsOption(const std::string& afterName) {
   }
   setThreadsCommand(readInteger(value), "Threads");
 }
+
+// everything after the word value, blanks at both ends trimmed, so that a
+// file name keeps its inner spaces; empty without the word
+std::string optionValue(const std::string& afterName) {
+  std::string valueWord, text;
+  splitFirstWord(afterName, valueWord, text);
+  if (valueWord != "value") return "";
+  std::string value = stripLeadingBlanks(text);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+  return value;
+}
 }  // namespace
 
 void uciCommand(const std::string&) {
@@ -109,6 +153,11 @@ void uciCommand(const std::string&) {
   // only when asked by go ponder, whatever the option says
   writeLine("option name Ponder type check default false");
   writeLine("option name Threads type spin default 1 min 1 max " + std::to_string(MAX_SEARCH_THREADS));
+  writeLine("option name Clear Hash type button");
+  writeLine("option name Move Overhead type spin default 0 min 0 max " +
+            std::to_string(MAX_MOVE_OVERHEAD_MS));
+  writeLine("option name OwnBook type check default false");
+  writeLine("option name Book File type string default <empty>");
   writeLine("uciok");
 }
 
@@ -131,6 +180,7 @@ void setoptionCommand(const std::string& rest) {
     setThreadsOption(afterName);
     return;
   }
+  if (setEngineOption(name, optionValue(afterName))) return;
   if (name != "Hash" && name != "hash") {
     tellUser("unknown option '" + name + "'");
     return;
@@ -197,9 +247,17 @@ void parseGoParameters(const std::string& rest) {
     if (word.empty()) return;
     if (word == "infinite") {
       analyzeMode = true;
+      // the words after it count for nothing, but for the moves to search
+      while (!word.empty() && word != "searchmoves") {
+        splitFirstWord(text, word, after);
+        text = after;
+      }
+      if (!word.empty()) readSearchMoves(text);
       return;
     }
-    if (word == "ponder") {
+    if (word == "searchmoves") {
+      text = readSearchMoves(text);
+    } else if (word == "ponder") {
       pondering = true;
     } else if (takesValue(word)) {
       std::string value;

@@ -7,6 +7,7 @@
 #include "flags.h"
 #include "frontend/game.h"
 #include "frontend/hashsize.h"
+#include "frontend/options.h"
 #include "frontend/searchthread.h"
 #include "frontend/shared.h"
 #include "frontend/threadcount.h"
@@ -21,6 +22,28 @@ constexpr double MICROS_PER_CENTISECOND = 10000.0;
 constexpr double MICROS_PER_MINUTE = 60000000.0;
 constexpr double EMPTY_TOTAL_TIME = 0.00001;  // microseconds, so MNPS divides by no zero
 constexpr double EMPTY_TOTAL_SECONDS = 1e-11;
+
+// the features beyond the classic ones, announced on a line of their own
+// before it, so that the classic line stays as it was and still ends the list
+constexpr const char* EXTRA_FEATURES[] = {
+    "smp=1",
+    "option=\"Clear Hash -button\"",
+    "option=\"Move Overhead -spin 0 0 5000\"",
+    "option=\"OwnBook -check 0\"",
+    "option=\"Book File -file \"",
+};
+
+std::string extraFeatureLine() {
+  std::string line = "feature";
+  for (const char* feature : EXTRA_FEATURES) line += std::string(" ") + feature;
+  return line;
+}
+
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
 
 void badArgument(const std::string& keyword, const std::string& rest) {
   writeLine("Error (bad argument): " + keyword + rest);
@@ -143,19 +166,11 @@ void sdCommand(const std::string& rest) {
   setDepthLimit(readInt32(rest));
 }
 
-namespace {
-// features the first feature line never had, on a line of their own in
-// front of it, so that its done=1 still comes last
-const char* const EXTRA_FEATURES[] = {"smp=1"};
-}  // namespace
-
 void protoverCommand(const std::string&) {
   if (engineBusy) return;
   xboardMode = true;
   uciMode = false;
-  std::string extra = "feature";
-  for (const char* feature : EXTRA_FEATURES) extra += std::string(" ") + feature;
-  writeLine(extra);
+  writeLine(extraFeatureLine());
   writeLine(std::string("feature myname=\"") + ENGINE_NAME +
             "\" setboard=1 analyze=1 san=0 colors=0 pause=0 usermove=0 time=1 draw=0 "
             "sigterm=0 sigint=0 memory=1 done=1 ");
@@ -221,6 +236,14 @@ void exitCommand(const std::string&) {
 }
 
 void ignoredCommand(const std::string&) {}
+
+// option NAME=VALUE, or option NAME for a button
+void optionCommand(const std::string& rest) {
+  const std::size_t equals = rest.find('=');
+  const std::string name = trimmed(rest.substr(0, equals));
+  const std::string value = equals == std::string::npos ? "" : trimmed(rest.substr(equals + 1));
+  if (!setEngineOption(name, value)) tellUser("unknown option '" + name + "'");
+}
 
 namespace {
 // a running search is stopped first and its move dropped, as force drops

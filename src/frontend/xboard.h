@@ -25,6 +25,8 @@ void memoryCommand(const std::string& rest);
 void coresCommand(const std::string& rest);
 void exitCommand(const std::string& rest);
 void ignoredCommand(const std::string& rest);
+// the engine options the extra feature line offers
+void optionCommand(const std::string& rest);
 // take back the last move of the game board (undo) or the last two (remove)
 void undoCommand(const std::string& rest);
 void removeCommand(const std::string& rest);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "types.h"
 
@@ -12,3 +13,11 @@ extern constinit thread_local uint32_t rootMoveCount;
 extern bool shuffleRootMoves;
 
 void buildRootMoves(bool inCheck);
+
+// The moves a UCI go searchmoves allows the next search; none set allows
+// all. The front end sets them before the launch, and the search that
+// starts next uses them up.
+void setSearchMoves(const std::vector<Move>& moves);
+bool searchMovesSet();
+// drops the root moves not allowed, keeping the order of the others
+void keepSearchMoves();

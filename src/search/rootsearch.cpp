@@ -222,6 +222,7 @@ SearchResult iterativeDeepening() {
   iterationDepth = 2;
   rootStableIterations = 0;
   buildRootMoves(sideToMoveInCheck());
+  keepSearchMoves();
   if (rootMoveCount > 0) startHelpers(helperIterations);
 
   // 3. iterations

@@ -15,6 +15,7 @@ struct SearchResult {
   Move ponderMove = NO_MOVE;  // the expected reply, when the line has one
   int score = DRAW_SCORE;
   bool resign = false;
+  bool fromBook = false;  // played from the opening book: no search, no statistics
   SearchStatistics statistics{};
 };
 

@@ -59,6 +59,13 @@ std::string pvLineText(const ThinkingReport& report) {
 
 void printPvLine(const ThinkingReport& report) { writeLine(pvLineText(report)); }
 
+std::string bookLineText(Move move) {
+  if (uciMode) return "info string book " + moveText(move, wtm);
+  return pvLineText({0, DRAW_SCORE, 0, 0.0, &move, 1}) + "(book)";
+}
+
+void printBookLine(Move move) { writeLine(bookLineText(move)); }
+
 std::string currentMoveText(const CurrentMoveReport& report) {
   const std::string text = coordinateText(report.from, moveTo(report.move), movePromo(report.move));
   const uint64_t nps = uint64_t(double(report.nodes * 1000000) / (report.elapsedMicros + 1.0));

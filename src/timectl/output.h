@@ -41,6 +41,9 @@ struct SearchStatistics {
 
 std::string pvLineText(const ThinkingReport& report);
 void printPvLine(const ThinkingReport& report);
+// the one thinking line of a move from the opening book
+std::string bookLineText(Move move);
+void printBookLine(Move move);
 std::string currentMoveText(const CurrentMoveReport& report);
 void printCurrentMove(const CurrentMoveReport& report);
 void printSearchHeader();

@@ -22,6 +22,7 @@ double timeToThink = 0.0;
 std::atomic<bool> timeExact{false};
 double searchStartTime = 0.0;
 double timeSpent = 0.0;
+std::atomic<double> moveOverhead{0.0};
 
 namespace {
 constexpr double UNLIMITED_TIME = std::numeric_limits<double>::infinity();
@@ -117,6 +118,8 @@ void computeTimeToThink() {
     timeToThink = incrementTime;
   }
   timeToThink = cappedByClock(timeToThink, t);
+  if (const double overhead = moveOverhead; overhead > 0.0)
+    timeToThink = std::max(0.0, timeToThink - overhead);
   timeReceived = false;
 
   ponderStart = clockMicros();

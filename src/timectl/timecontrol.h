@@ -24,6 +24,9 @@ extern double timeToThink;
 extern std::atomic<bool> timeExact;
 extern double searchStartTime;
 extern double timeSpent;
+// the Move Overhead option: every share keeps this much back for the front
+// end and the line to pass the move on; 0 by default
+extern std::atomic<double> moveOverhead;
 
 // microseconds kept back from the clock in every plan
 constexpr double TIME_RESERVE = 50000.0;

@@ -15,6 +15,7 @@
 #include "flags.h"
 #include "frontend/console.h"
 #include "frontend/game.h"
+#include "frontend/options.h"
 #include "frontend/searchthread.h"
 #include "frontend/words.h"
 #include "lines.h"
@@ -26,6 +27,7 @@ inline void resetFrontEnd() {
   stopAndJoin();
   setSearchThreads(1);
   resetFlags();
+  resetOptions();
   setTimeDefaults();
   resetEngine();
   setRealFormat(RealFormat::General);

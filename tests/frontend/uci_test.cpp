@@ -31,7 +31,11 @@ TEST_F(Uci, IdentifiesItself) {
             (std::vector<std::string>{"id name Tarvik v.075", "id author Quen Talbor",
                                       "option name Hash type spin default 64 min 0 max 2048",
                                       "option name Ponder type check default false",
-                                      "option name Threads type spin default 1 min 1 max 256", "uciok"}));
+                                      "option name Threads type spin default 1 min 1 max 256",
+                                      "option name Clear Hash type button",
+                                      "option name Move Overhead type spin default 0 min 0 max 5000",
+                                      "option name OwnBook type check default false",
+                                      "option name Book File type string default <empty>", "uciok"}));
   EXPECT_TRUE(uciMode);
   EXPECT_TRUE(xboardMode);
   EXPECT_EQ(handle({"isready"}), (std::vector<std::string>{"readyok"}));
@@ -51,7 +55,7 @@ TEST_F(Uci, HashOption) {
       {"setoption name Hash value", 1, "info string setoption name Hash needs a value"},
       {"setoption name Hash value -1", 1, "info string hash size -1 MB refused"},
       {"setoption name Hash value 51540", 1, "info string hash size 51540 MB refused"},
-      {"setoption name Clear Hash", 1, "info string unknown option 'Clear Hash'"},
+      {"setoption name Clear Table", 1, "info string unknown option 'Clear Table'"},
       {"setoption", 1, "info string setoption needs the form"},
       {"setoption name Hash value 64", 1u << 20, nullptr},
   };

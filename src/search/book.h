@@ -1,0 +1,46 @@
+// The opening book: a file in the Polyglot format, read whole, and the
+// choice of a move from it by the entries' weights. A book move is handed
+// back like a search's result, without a search.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "search/rootsearch.h"
+#include "types.h"
+
+// one entry of the file: 16 bytes, big-endian, sorted by key
+struct BookEntry {
+  uint64_t key;
+  uint16_t move;
+  uint16_t weight;
+  uint32_t learn;
+};
+
+struct BookChoice {
+  Move move;
+  uint32_t weight;
+};
+
+// reads the whole file; on false, problem says why and there is no book
+bool loadBook(const std::string& path, std::string& problem);
+void closeBook();
+bool bookLoaded();
+std::size_t bookEntryCount();
+
+// the book's legal moves for the current position, those of weight 0
+// left out, in the file's order
+std::vector<BookChoice> bookChoices();
+// the choice that a draw in [0, total weight) falls on
+Move pickByWeight(const std::vector<BookChoice>& choices, uint64_t draw);
+// a move of the book for the current position, at random by the weights,
+// from the book's own generator; NO_MOVE out of book
+Move chooseBookMove();
+// the generator starts from the clock; tests seed it
+void seedBookChoice(uint64_t seed);
+
+// a book move as the result of a search: the time is accounted as for a
+// search that took none, and one thinking line names the move
+SearchResult bookResult(Move move);
