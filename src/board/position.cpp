@@ -9,6 +9,7 @@ int wtm = WHITE;
 PlyRecord plyStack[PLY_STACK_SIZE];
 int ply = 0;
 uint16_t reversibleCount = 0;
+int repetitionFloor = NO_REPETITION_FLOOR;
 int gamePly = 0;
 int pieceCount[2];
 int materialWeight[2];
@@ -101,6 +102,7 @@ void setupInitialPosition() {
   currentRecord().castle = CASTLE_ALL;
   wtm = WHITE;
   reversibleCount = 0;
+  repetitionFloor = NO_REPETITION_FLOOR;
   for (int side = BLACK; side <= WHITE; side++) {
     pieceCount[side] = 16;
     materialWeight[side] = 48;

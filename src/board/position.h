@@ -87,7 +87,14 @@ extern PieceRef kingRef[2];
 extern int wtm;
 extern PlyRecord plyStack[PLY_STACK_SIZE];
 extern int ply;
+// plies since the last capture or pawn move: the fifty-move count. It stops
+// at its top instead of wrapping.
 extern uint16_t reversibleCount;
+// The ply just after the latest null move on the search path: no position
+// before it can repeat, since the null move made no move. Far below ply 0
+// while no null move is on the path.
+extern int repetitionFloor;
+constexpr int NO_REPETITION_FLOOR = -(1 << 16);
 extern int gamePly;
 extern int pieceCount[2];
 extern int materialWeight[2];
