@@ -1,5 +1,7 @@
 #include "board/fen.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "board/attacks.h"
@@ -136,9 +138,12 @@ bool readFields(const std::string& text, FenFields& f) {
     fieldLength = 2;
   }
   i += fieldLength + 1;  // the field and the separator after it
+  // a count too large for the counter is held at its top, not wrapped
+  int halfMoves = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) {
-    f.halfMoves = uint16_t(f.halfMoves * 10 + (text[i] - '0'));
+    halfMoves = std::min(halfMoves * 10 + (text[i] - '0'), int(UINT16_MAX));
   }
+  f.halfMoves = uint16_t(halfMoves);
   return true;
 }
 
@@ -200,6 +205,7 @@ void install(const FenFields& f) {
   rec.epFile = uint8_t(f.epFile);
   wtm = f.side;
   reversibleCount = f.halfMoves;
+  repetitionFloor = NO_REPETITION_FLOOR;
   initPawnFiles();
   for (int side = BLACK; side <= WHITE; side++) {
     pawnFront[0][side] = pawnFront[9][side] = 0;
@@ -268,6 +274,16 @@ std::string fenString() {
   if (castle & CASTLE_WQ) out += 'Q';
   if (castle & CASTLE_BK) out += 'k';
   if (castle & CASTLE_BQ) out += 'q';
-  out += " - " + std::to_string(reversibleCount) + " " + std::to_string(gamePly / 2 + 1);
+  // the en-passant square whenever a pawn of the side to move stands ready to
+  // take there, which is when the record keeps its file
+  int epFile = plyStack[PLY_STACK_BASE].epFile;
+  if (epFile == 0) {
+    out += " -";
+  } else {
+    out += ' ';
+    out += char('a' + epFile - 1);
+    out += wtm == WHITE ? '6' : '3';
+  }
+  out += " " + std::to_string(reversibleCount) + " " + std::to_string(gamePly / 2 + 1);
   return out;
 }

@@ -21,6 +21,7 @@ inline void returnToPly(int p, int mover) {
 }
 
 constexpr int DOUBLE_STEP = 32;
+constexpr int CLOCK_TOP = UINT16_MAX;  // the fifty-move count stays here rather than wrap to 0
 constexpr int PAWN_STEP = 16;
 
 // the promotion field gives the new type: queen, knight, rook, bishop
@@ -137,13 +138,10 @@ inline void makeQuietMove(int from, int to, int slot, int piece) {
   const uint64_t oldKey = hashKey;
   const int oldClock = reversibleCount;
   uint64_t key = oldKey ^ pieceKey(piece, from) ^ pieceKey(piece, to);
-  int clock = IsPawn ? 0 : oldClock + 1, castle = oldCastle, epFile = 0;
+  int clock = IsPawn ? 0 : oldClock + (oldClock < CLOCK_TOP), castle = oldCastle, epFile = 0;
   if (!IsPawn && castle != 0) {
     castle &= castleKeep.keep[from] & castleKeep.keep[to];
-    if (castle != oldCastle) {
-      clock = 0;
-      key ^= zobristCastle[castle] ^ zobristCastle[oldCastle];
-    }
+    if (castle != oldCastle) key ^= zobristCastle[castle] ^ zobristCastle[oldCastle];
   }
   if (IsPawn && (to - from == DOUBLE_STEP || from - to == DOUBLE_STEP)) {
     const int enemyPawn = makePiece(PAWN, mover ^ 1);
@@ -247,7 +245,7 @@ inline void unmakeCaptureMove(const PlyRecord& rec, int to, int slot, int piece)
   const int captured = board[to];
   const int oldCastle = old.castle, oldEp = old.epFile;
   const uint64_t oldKey = hashKey;
-  int clock = reversibleCount + 1;
+  int clock = reversibleCount + (reversibleCount < CLOCK_TOP);
 
   // the record of what the move leaves and destroys
   rec.savedReversible = reversibleCount;
@@ -277,10 +275,7 @@ inline void unmakeCaptureMove(const PlyRecord& rec, int to, int slot, int piece)
   int castle = oldCastle;
   if (castle != 0) {
     castle &= castleKeep.keep[from] & castleKeep.keep[to];
-    if (castle != oldCastle) {
-      clock = 0;
-      key ^= zobristCastle[castle] ^ zobristCastle[oldCastle];
-    }
+    if (castle != oldCastle) key ^= zobristCastle[castle] ^ zobristCastle[oldCastle];
     if (flags == FLAG_CASTLE_KING || flags == FLAG_CASTLE_QUEEN) {
       int rookFrom = castleRookFrom(flags, mover), rookTo = castleRookTo(flags, mover);
       int rookSlot = findSlot(list, rookFrom);
@@ -437,9 +432,9 @@ void unmakeNullMove() {
 
 NullMoveUndo makeSearchNullMove() {
   const PlyRecord& record = currentRecord();
-  const NullMoveUndo undo{reversibleCount, record.epFile, record.to};
-  reversibleCount = 0;
+  const NullMoveUndo undo{repetitionFloor, record.epFile, record.to};
   makeNullMove();
+  repetitionFloor = ply;
   // the complemented key still holds the en-passant square the null move removed
   if (undo.epFile != 0) refreshHashKey();
   return undo;
@@ -447,7 +442,7 @@ NullMoveUndo makeSearchNullMove() {
 
 void unmakeSearchNullMove(const NullMoveUndo& undo) {
   unmakeNullMove();
-  reversibleCount = undo.reversible;
+  repetitionFloor = undo.repetitionFloor;
   PlyRecord& record = currentRecord();
   record.to = undo.to;
   record.epFile = undo.epFile;

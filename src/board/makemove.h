@@ -12,11 +12,12 @@ void unmakeMove(Move move);
 void makeNullMove();
 void unmakeNullMove();
 
-// The null move as the search plays it: the reversible count starts again
-// and the key drops the en-passant square the move removes; the undo puts
-// back exactly what it changed.
+// The null move as the search plays it: the repetition test looks back no
+// further than the position after it, the fifty-move count goes on as it
+// stands, and the key drops the en-passant square the move removes; the undo
+// puts back exactly what it changed.
 struct NullMoveUndo {
-  uint16_t reversible;
+  int repetitionFloor;
   uint8_t epFile;
   uint8_t to;
 };

@@ -10,6 +10,7 @@ constinit thread_local int wtm = WHITE;
 constinit thread_local PlyRecord plyStack[PLY_STACK_SIZE];
 constinit thread_local int ply = 0;
 constinit thread_local uint16_t reversibleCount = 0;
+constinit thread_local int repetitionFloor = NO_REPETITION_FLOOR;
 constinit thread_local int gamePly = 0;
 constinit thread_local int pieceCount[2];
 constinit thread_local int materialWeight[2];
@@ -102,6 +103,7 @@ void setupInitialPosition() {
   currentRecord().castle = CASTLE_ALL;
   wtm = WHITE;
   reversibleCount = 0;
+  repetitionFloor = NO_REPETITION_FLOOR;
   for (int side = BLACK; side <= WHITE; side++) {
     pieceCount[side] = 16;
     materialWeight[side] = 48;

@@ -87,7 +87,14 @@ extern constinit thread_local PieceRef kingRef[2];
 extern constinit thread_local int wtm;
 extern constinit thread_local PlyRecord plyStack[PLY_STACK_SIZE];
 extern constinit thread_local int ply;
+// plies since the last capture or pawn move: the fifty-move count. It stops
+// at its top instead of wrapping.
 extern constinit thread_local uint16_t reversibleCount;
+// The ply just after the latest null move on the search path: no position
+// before it can repeat, since the null move made no move. Far below ply 0
+// while no null move is on the path.
+extern constinit thread_local int repetitionFloor;
+constexpr int NO_REPETITION_FLOOR = -(1 << 16);
 extern constinit thread_local int gamePly;
 extern constinit thread_local int pieceCount[2];
 extern constinit thread_local int materialWeight[2];

@@ -12,6 +12,7 @@ void takeSnapshot(PositionSnapshot& c) {
   std::memcpy(c.plyStack, plyStack, sizeof plyStack);
   c.ply = ply;
   c.reversibleCount = reversibleCount;
+  c.repetitionFloor = repetitionFloor;
   c.gamePly = gamePly;
   std::memcpy(c.pieceCount, pieceCount, sizeof pieceCount);
   std::memcpy(c.materialWeight, materialWeight, sizeof materialWeight);
@@ -31,6 +32,7 @@ void restoreSnapshot(const PositionSnapshot& c) {
   std::memcpy(plyStack, c.plyStack, sizeof plyStack);
   ply = c.ply;
   reversibleCount = c.reversibleCount;
+  repetitionFloor = c.repetitionFloor;
   gamePly = c.gamePly;
   std::memcpy(pieceCount, c.pieceCount, sizeof pieceCount);
   std::memcpy(materialWeight, c.materialWeight, sizeof materialWeight);

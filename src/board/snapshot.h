@@ -16,6 +16,7 @@ struct PositionSnapshot {
   PlyRecord plyStack[PLY_STACK_SIZE];
   int ply;
   uint16_t reversibleCount;
+  int repetitionFloor;
   int gamePly;
   int pieceCount[2], materialWeight[2];
   int pawnRear[10][2], pawnFront[10][2];

@@ -1,4 +1,4 @@
-// Command-line arguments: --help, --version and bench [depth]. Without
+// Command-line arguments: -h or --help, --version and bench [depth]. Without
 // arguments the program goes straight to the console loop (main.cpp).
 #include "frontend/cmdline.h"
 
@@ -19,7 +19,7 @@ constexpr int EXIT_BAD_ARGUMENT = 2;
 constexpr int MAX_BENCH_DEPTH = 99;
 
 const char* const HELP_TEXT =
-    "usage: tarvik [--help | --version | bench [depth]]\n"
+    "usage: tarvik [-h | --help | --version | bench [depth]]\n"
     "\n"
     "Tarvik is a chess engine for the console. Started without arguments it reads\n"
     "commands on standard input, one a line, and answers on standard output:\n"
@@ -30,7 +30,7 @@ const char* const HELP_TEXT =
     "                          perft 5, quit\n"
     "\n"
     "Options:\n"
-    "  --help                  this text\n"
+    "  -h, --help              this text\n"
     "  --version               the version\n"
     "  bench [depth]           searches twelve middle games to depth (default 9)\n"
     "                          and prints \"Bench: <nodes>\" and the nodes per second\n"

@@ -36,10 +36,14 @@ bool isDraw() {
 }
 
 // One earlier occurrence is enough: a line that can repeat once can repeat
-// for ever, so there is no need to wait for the third.
+// for ever, so there is no need to wait for the third. The look back runs to
+// the last capture or pawn move and stops at a null move of the search; a
+// castling right lost on the way is in the key, so no position before that
+// loss can match.
 bool isRepetition() {
   if (reversibleCount < MIN_REPETITION_DISTANCE) return false;
-  int reach = std::min({int(reversibleCount), ply + GAME_KEYS, ply + gamePly});
+  int reach = std::min({int(reversibleCount), ply - repetitionFloor, ply + GAME_KEYS, ply + gamePly});
+  if (reach < MIN_REPETITION_DISTANCE) return false;
   for (int d = MIN_REPETITION_DISTANCE; d <= reach; d += 2)
     if (keyHistory[ply + GAME_KEYS - d] == hashKey) return true;
   return false;

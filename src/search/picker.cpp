@@ -28,8 +28,14 @@ static bool castlingIsPlausible(int from, int to, int flags, int side) {
   if (!(currentRecord().castle & right)) return false;
   int passed = (from + to) / 2;
   if (board[to] != EMPTY || board[passed] != EMPTY) return false;
+  // the queen-side rook also crosses the knight's square
+  if (!kingSide && board[to - 1] != EMPTY) return false;
   int corner = makeSquare(fileOf(kingSide ? H1 : A1), rankOf(from));
-  return pieceType(board[corner]) == ROOK;
+  if (pieceType(board[corner]) != ROOK) return false;
+  // as the generator asks: not out of check, not across or into an attacked
+  // square; the legality test after the move looks at the king's new square only
+  int enemy = side ^ 1;
+  return !isAttacked(from, enemy) && !isAttacked(passed, enemy) && !isAttacked(to, enemy);
 }
 
 static bool pieceStepIsPlausible(int type, int from, int to) {

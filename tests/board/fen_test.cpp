@@ -28,7 +28,7 @@ TEST(Fen, AcceptedTextsReadBackAsWritten) {
   const AcceptCase cases[] = {
       {START, START, 0},
       {"rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3",
-       "rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", 5},
+       "rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 5},
       {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3",
        "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", 0},
       {"4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0},
@@ -36,7 +36,14 @@ TEST(Fen, AcceptedTextsReadBackAsWritten) {
       {"4k3/8/8/8/8/8/8/4K3 w - -", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0},
       {"4k3/8/8/8/8/8/8/4K3 w - - 37 80", "4k3/8/8/8/8/8/8/4K3 w - - 37 1", 0},
       {"rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 12 3",
-       "rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq - 12 1", 5},
+       "rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 12 1", 5},
+      // the en-passant square is written whenever a pawn can take there
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", 4},
+      {"4k3/8/8/8/6pP/8/8/4K3 b - h3 0 1", "4k3/8/8/8/6pP/8/8/4K3 b - h3 0 1", 8},
+      // a half-move count too large for the counter is held at its top
+      {"4k3/8/8/8/8/8/8/4K3 w - - 65535 1", "4k3/8/8/8/8/8/8/4K3 w - - 65535 1", 0},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 65537 1", "4k3/8/8/8/8/8/8/4K3 w - - 65535 1", 0},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 99999999999999999999 1", "4k3/8/8/8/8/8/8/4K3 w - - 65535 1", 0},
       {"4k3/8/8/8/8/8/8/4K3 x - - 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0},
       // a slash sends the file back to a on the same rank, overwriting it
       {"4k3/8/8/8/8/8/8/RNB/4K3 w - - 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0},
@@ -102,6 +109,28 @@ TEST(Fen, EnPassantFieldCountsOnlyWhenACaptureIsPossible) {
     EXPECT_EQ(currentRecord().epFile, epFile);
     EXPECT_EQ(reversibleCount, 0);
     EXPECT_TRUE(positionIsConsistent());
+  }
+}
+
+// What fen writes sets up the position it was written from: the same key
+// and the same moves.
+TEST(Fen, PrintedTextSetsUpTheSamePosition) {
+  const char* const cases[] = {
+      "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2",
+      "rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3",
+      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+      "8/8/8/KPp4r/8/8/8/7k w - c6 0 1",  // the capture would expose the king
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+  };
+  for (const char* fen : cases) {
+    SCOPED_TRACE(fen);
+    setFen(fen);
+    const uint64_t key = hashKey;
+    const uint64_t moves = perft(2);
+    const std::string printed = fenString();
+    setFen(printed);
+    EXPECT_EQ(hashKey, key) << printed;
+    EXPECT_EQ(perft(2), moves) << printed;
   }
 }
 

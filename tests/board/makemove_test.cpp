@@ -84,19 +84,35 @@ struct MoveCase {
   int reversibleCount;  // clock after the move
 };
 
+// The clock is the fifty-move count: only a capture or a pawn move starts it
+// again; castling and the king and rook moves that cost a right do not.
 TEST(MakeMove, RightsEnPassantAndClock) {
   const MoveCase cases[] = {
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 5 1", "e2e4", 15, 0, 0},
       {"4k3/8/8/8/3p4/8/4P3/4K3 w - - 7 1", "e2e4", 0, 5, 0},
-      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 3 1", "e1g1", 12, 0, 0},
-      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 3 1", "e1c1", 12, 0, 0},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 3 1", "e1g1", 12, 0, 4},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 3 1", "e1c1", 12, 0, 4},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 3 1", "e8g8", 3, 0, 4},
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 3 1", "a1a8", 1 + 4, 0, 0},
       // a plain capture drops the en-passant file it finds
       {"4k3/8/8/3pP3/8/8/8/3QK3 w - d6 5 1", "d1d5", 0, 0, 0},
-      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 3 1", "h8h7", 1 + 2 + 8, 0, 0},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 3 1", "h8h7", 1 + 2 + 8, 0, 4},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 3 1", "h1h2", 2 + 4 + 8, 0, 4},
       {"r3k2r/8/8/8/8/8/8/R2QK2R w KQkq - 3 1", "d1d4", 15, 0, 4},
-      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 3 1", "e1e2", 12, 0, 0},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 3 1", "e1e2", 12, 0, 4},
+      {"4k3/8/8/8/8/8/8/4K2R w - - 3 1", "e1d1", 0, 0, 4},
+      {"4k3/8/8/8/8/8/8/4K2R w - - 3 1", "h1h5", 0, 0, 4},
+      {"4k3/8/8/8/8/8/8/4K2R w K - 90 75", "h1h2", 0, 0, 91},
       {"r3k2r/1P6/8/8/8/8/8/4K3 w kq - 3 1", "b7a8q", 4, 0, 0},
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 9 1", "a7a8n", 0, 0, 0},
+      {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 9 1", "e4d5", 0, 0, 0},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 9 1", "e5d6", 0, 0, 0},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - 9 1", "e2e3", 0, 0, 0},
+      // at its top the count stays there instead of wrapping to 0
+      {"4k3/8/8/8/8/8/8/R3K3 w Q - 65534 1", "e1e2", 0, 0, 65535},
+      {"4k3/8/8/8/8/8/8/R3K3 w Q - 65535 1", "a1a2", 0, 0, 65535},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 65535 1", "e1d1", 0, 0, 65535},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 65535 1", "e1g1", 12, 0, 65535},
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(std::string(c.fen) + " " + c.move);
@@ -183,4 +199,29 @@ TEST(NullMove, FlipsSideAndKeyAndMarksTheRecord) {
   EXPECT_EQ(hashKey, key);
   EXPECT_EQ(currentRecord().to, NULL_MOVE_MARK);
   currentRecord().to = 0;
+}
+
+// The search's null move keeps the fifty-move count, starts the look back
+// of the repetition test at the position after it, and its undo (nested, as
+// in the tree) puts back exactly what was there.
+TEST(NullMove, SearchNullMoveKeepsTheCountAndMovesTheRepetitionFloor) {
+  setFen("4k3/8/8/8/3pP3/8/8/R3K3 b - e3 40 1");
+  Snapshot before = Snapshot::take();
+  saveScores();
+  const NullMoveUndo outer = makeSearchNullMove();
+  EXPECT_EQ(reversibleCount, 40);
+  EXPECT_EQ(repetitionFloor, 1);
+  EXPECT_EQ(hashKey, computeHashKey());
+  Move m = findMove("a1a2");
+  saveScores();
+  makeMove(m);
+  saveScores();
+  const NullMoveUndo inner = makeSearchNullMove();
+  EXPECT_EQ(reversibleCount, 41);
+  EXPECT_EQ(repetitionFloor, 3);
+  unmakeSearchNullMove(inner);
+  EXPECT_EQ(repetitionFloor, 1);
+  unmakeMove(m);
+  unmakeSearchNullMove(outer);
+  EXPECT_EQ(Snapshot::take().differenceFrom(before), "");
 }

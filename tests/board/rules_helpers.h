@@ -81,6 +81,7 @@ struct Snapshot {
   PlyRecord records[PLY_STACK_SIZE];
   int recordCount;
   uint16_t reversibleCount;
+  int repetitionFloor;
   int pieceCount[2], materialWeight[2];
   int pawnRear[10][2], pawnFront[10][2];
   uint64_t hashKey;
@@ -97,6 +98,7 @@ struct Snapshot {
     s.recordCount = ::ply + PLY_STACK_BASE + 1;
     std::memcpy(s.records, plyStack, sizeof(PlyRecord) * size_t(s.recordCount));
     s.reversibleCount = ::reversibleCount;
+    s.repetitionFloor = ::repetitionFloor;
     std::memcpy(s.pieceCount, ::pieceCount, sizeof s.pieceCount);
     std::memcpy(s.materialWeight, ::materialWeight, sizeof s.materialWeight);
     std::memcpy(s.pawnRear, ::pawnRear, sizeof s.pawnRear);
@@ -128,6 +130,7 @@ struct Snapshot {
         return "ply record " + std::to_string(i);
     }
     if (reversibleCount != o.reversibleCount) return "reversible count";
+    if (repetitionFloor != o.repetitionFloor) return "repetition floor";
     if (std::memcmp(pieceCount, o.pieceCount, sizeof pieceCount)) return "piece count";
     if (std::memcmp(materialWeight, o.materialWeight, sizeof materialWeight)) return "material weight";
     if (std::memcmp(pawnRear, o.pawnRear, sizeof pawnRear) ||

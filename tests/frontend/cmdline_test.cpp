@@ -36,6 +36,9 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_TRUE(startsWith(help.output[0], "usage: tarvik")) << help.output[0];
   EXPECT_LE(help.output.size(), 24u) << "more than one screen";
   for (const std::string& line : help.output) EXPECT_LE(line.size(), 80u) << line;
+  const ArgRun shortHelp = runWith({"-h"});
+  EXPECT_EQ(shortHelp.status, 0);
+  EXPECT_EQ(shortHelp.output, help.output);
 
   const ArgRun version = runWith({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -70,6 +73,7 @@ TEST(CommandLine, UnknownArgumentsGetOneLineAndStatusTwo) {
       {"bench", "9", "9"},
       {"--version", "now"},
       {"--help", "me"},
+      {"-h", "me"},
   };
   for (const Lines& args : cases) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

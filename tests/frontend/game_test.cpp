@@ -65,9 +65,11 @@ TEST_F(GameMoves, PlayMovePlaysSpecialMoves) {
     const char* move;
     const char* after;
   } cases[] = {
-      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", "r3k2r/8/8/8/8/8/8/R4RK1 b kq - 0 1"},
-      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", "2kr3r/8/8/8/8/8/8/R3K2R w KQ - 0 1"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", "r3k2r/8/8/8/8/8/8/R4RK1 b kq - 1 1"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", "2kr3r/8/8/8/8/8/8/R3K2R w KQ - 1 1"},
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", "4k3/8/3P4/8/8/8/8/4K3 b - - 0 1"},
+      {"4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1", "e2e4", "4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1"},
+      {"4k3/8/8/8/8/3p4/4P3/4K3 w - - 0 1", "e2e4", "4k3/8/8/8/4P3/3p4/8/4K3 b - - 0 1"},
       {"3r4/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e7d8n", "3N4/8/8/8/8/8/k7/4K3 b - - 0 1"},
   };
   for (const Case& c : cases) {

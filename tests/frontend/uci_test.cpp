@@ -242,6 +242,21 @@ TEST_F(Uci, SearchWithALimitReportsBestmove) {
   EXPECT_EQ(handle({"fen"}), (std::vector<std::string>{AFTER_E4_FEN}));
 }
 
+// Rh7 takes away the castling right but is no capture or pawn move: after
+// two more plies the fifty moves are out, and no mate can come in time.
+TEST_F(Uci, FiftyMoveCountOutlivesALostCastlingRight) {
+  startCapture();
+  handleLine("position fen 4k3/8/1Q6/8/8/8/8/4K2R w K - 98 1");
+  handleLine("go depth 12");
+  ASSERT_TRUE(waitUntilIdle());
+  const std::vector<std::string> lines = stopCapture();
+  std::string last;
+  for (const std::string& line : lines)
+    if (startsWith(line, "info depth 12 ")) last = line;
+  EXPECT_TRUE(startsWith(last, "info depth 12 score cp 0 ")) << last;
+  EXPECT_EQ(countPrefix(lines, "bestmove "), 1);
+}
+
 TEST_F(Uci, InfiniteSearchHoldsItsMoveUntilStop) {
   startCapture();
   handleLine("position fen 8/8/8/8/8/8/8/K6k w - - 0 1");

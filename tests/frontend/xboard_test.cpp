@@ -137,6 +137,22 @@ TEST_F(FrontEnd, SetboardSetsOrRefuses) {
   EXPECT_EQ(handle({"set"}), (std::vector<std::string>{"Illegal position"}));
 }
 
+// what fen writes after set-up and moves: the fifty-move count survives a
+// lost castling right, a takeable double step keeps its square, and a count
+// too large for the counter is held at its top
+TEST_F(FrontEnd, FenShowsTheCountsAndTheEnPassantSquare) {
+  EXPECT_EQ(handle({"force", "setboard 4k3/8/8/8/8/8/8/4K2R w K - 90 150", "h1h2", "fen"}),
+            (std::vector<std::string>{"4k3/8/8/8/8/8/7R/4K3 b - - 91 1"}));
+  EXPECT_EQ(handle({"setboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 7 1", "e1g1", "e8c8", "fen"}),
+            (std::vector<std::string>{"2kr3r/8/8/8/8/8/8/R4RK1 w - - 9 2"}));
+  EXPECT_EQ(handle({"setboard 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", "fen"}),
+            (std::vector<std::string>{"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1"}));
+  EXPECT_EQ(handle({"setboard 4k3/8/8/8/5p2/8/4P3/4K3 w - - 0 1", "e2e4", "fen"}),
+            (std::vector<std::string>{"4k3/8/8/8/4Pp2/8/8/4K3 b - e3 0 1"}));
+  EXPECT_EQ(handle({"setboard 4k3/8/8/8/8/8/8/4K3 w - - 65537 1", "fen"}),
+            (std::vector<std::string>{"4k3/8/8/8/8/8/8/4K3 w - - 65535 1"}));
+}
+
 TEST_F(FrontEnd, AnalysisRunsUntilExitAndRefusesSettings) {
   handle({"xboard", "force", "e2e4"});
   const TimeSettings before = currentSettings();

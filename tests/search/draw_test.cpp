@@ -44,6 +44,9 @@ TEST_F(Draws, SearchScoresDrawnNodesZero) {
       "8/8/4k3/8/8/3K4/8/R7 w - - 101 80",    // a rook up, but the fifty moves are out
       "1q6/8/4k3/8/8/3K4/8/R7 b - - 101 80",  // a queen for Black, too
       "k7/8/1Q6/8/8/8/8/K7 b - - 0 1",        // stalemate is found by the search itself
+      // mate in two, but the second ply ends the fifty moves; the rook's move
+      // costs a castling right, which does not start them again
+      "4k3/8/1Q6/8/8/8/8/4K2R w K - 98 1",
   };
   for (const char* fen : fens) {
     setUp(fen);
@@ -74,6 +77,68 @@ TEST_F(Draws, FindsRepetitionsOnTheSearchPath) {
     if (line.repeated) {
       EXPECT_EQ(alphaBeta(6, -INFINITE_SCORE, INFINITE_SCORE, false, 0), DRAW_SCORE);
     }
+  }
+}
+
+// A lost castling right neither starts the fifty moves again nor cuts the
+// look back short: the positions before the loss differ in the right.
+TEST_F(Draws, LostCastlingRightsKeepTheCountGoing) {
+  struct Case {
+    const char* fen;
+    std::vector<const char*> moves;
+    int count;
+    bool repeated, drawn;
+  } cases[] = {
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", {"h1g1", "h8g8", "g1h1", "g8h8"}, 4, false, false},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+       {"h1g1", "h8g8", "g1h1", "g8h8", "h1g1", "h8g8"},
+       6,
+       true,
+       true},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+       {"e1g1", "e8c8", "f1f2", "d8d7", "f2f1", "d7d8"},
+       6,
+       true,
+       true},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 99 60", {"e1g1", "e8c8"}, 101, false, true},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 99 60", {"a1a2", "a8a7"}, 101, false, true},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 99 60", {"a1a8", "e8d7"}, 1, false, false},  // a capture
+  };
+  for (const Case& c : cases) {
+    setUp(c.fen);
+    for (const char* move : c.moves) makeTextMove(move);
+    SCOPED_TRACE(std::string(c.fen) + ", " + std::to_string(c.moves.size()) + " plies");
+    EXPECT_EQ(reversibleCount, c.count);
+    EXPECT_EQ(isRepetition(), c.repeated);
+    EXPECT_EQ(isDraw(), c.drawn);
+  }
+}
+
+// A null move of the search ends the look back (no position before it can
+// come again as played), but the fifty moves run on through it.
+TEST_F(Draws, NullMoveEndsTheLookBackButNotTheFiftyMoves) {
+  struct Case {
+    const char* fen;
+    std::vector<const char*> movesAfterNull;
+    int count;
+    bool repeated, drawn;
+  } cases[] = {
+      // the king's triangle brings back the root, from before the null move
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 10 1", {"e8f8", "a1a2", "f8f7", "a2a1", "f7e8"}, 15, false, false},
+      // the position right after the null move comes back
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 10 1", {"e8f8", "a1a2", "f8e8", "a2a1"}, 14, true, true},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 99 80", {"e8f8", "a1a2"}, 101, false, true},
+  };
+  for (const Case& c : cases) {
+    setUp(c.fen);
+    saveScores();
+    makeSearchNullMove();
+    EXPECT_EQ(reversibleCount, c.count - int(c.movesAfterNull.size()));
+    for (const char* move : c.movesAfterNull) makeTextMove(move);
+    SCOPED_TRACE(std::string(c.fen) + ", null and " + std::to_string(c.movesAfterNull.size()) + " plies");
+    EXPECT_EQ(reversibleCount, c.count);
+    EXPECT_EQ(isRepetition(), c.repeated);
+    EXPECT_EQ(isDraw(), c.drawn);
   }
 }
 

@@ -245,24 +245,66 @@ TEST_F(Picker, StoredMovesWithoutALivePieceAreRefused) {
 
 }  // namespace
 
-// A stored move from another position (a table-key collision) can pass the
-// plausibility test and still be no move the generator makes here, such as
-// castling across an attacked square. It is handed out first all the same;
-// the move it displaced from the front of the list must still come.
-TEST_F(Picker, FirstMoveDisplacedByAnUngeneratedStoredMoveStillComes) {
-  ASSERT_TRUE(setPosition("4k3/8/8/8/8/8/5r2/R3K2R w KQ - 0 1"));  // f1 is attacked: no O-O
-  const Move castle = encodeMove(G1, slotOf(WHITE, E1), FLAG_CASTLE_KING);
-  Move checked = castle;
-  ASSERT_TRUE(isHashMoveValid(checked, WHITE));
-  std::vector<Move> all = generated(false);
-  for (Move m : all) ASSERT_FALSE(sameMove(m, castle)) << "the generator must not know it";
-  HashEntry entry{};
-  entry.move = castle;
-  const std::vector<Move> picked = pickAll(&entry, true, false);
-  ASSERT_FALSE(picked.empty());
-  EXPECT_TRUE(sameMove(picked[0], castle));
-  all.push_back(castle);
-  EXPECT_EQ(sortedIdentities(picked), sortedIdentities(all));
+// A stored move from another position (a table-key collision) must not
+// bring in a castle the generator would refuse here: the legality test after
+// the move looks at the king's new square only, so out of check and across an
+// attacked square would both be searched.
+TEST_F(Picker, StoredCastlingIsValidExactlyWhenTheGeneratorMakesIt) {
+  struct Case {
+    const char* what;
+    const char* fen;
+    int from, to, flags;
+    bool valid;
+  } cases[] = {
+      {"out of check by a bishop on b4", "4k3/8/8/8/1b6/8/8/4K2R w K - 0 1", E1, G1, FLAG_CASTLE_KING, false},
+      {"across f8, covered by a knight on g6", "r3k2r/8/6N1/8/8/8/8/4K3 b kq - 0 1", E8, G8, FLAG_CASTLE_KING,
+       false},
+      {"the other wing, clear of the knight", "r3k2r/8/6N1/8/8/8/8/4K3 b kq - 0 1", E8, C8, FLAG_CASTLE_QUEEN,
+       true},
+      {"across f1, covered by a rook on f2", "4k3/8/8/8/8/8/5r2/R3K2R w KQ - 0 1", E1, G1, FLAG_CASTLE_KING,
+       false},
+      {"into check on g1", "4k3/8/8/8/8/8/6r1/R3K2R w KQ - 0 1", E1, G1, FLAG_CASTLE_KING, false},
+      {"the long way while g1 is covered", "4k3/8/8/8/8/8/6r1/R3K2R w KQ - 0 1", E1, C1, FLAG_CASTLE_QUEEN,
+       true},
+      {"across d1, covered by a rook on d8", "3rk3/8/8/8/8/8/8/R3K3 w Q - 0 1", E1, C1, FLAG_CASTLE_QUEEN,
+       false},
+      {"with only b1 covered, which the king never crosses", "1r2k3/8/8/8/8/8/8/R3K3 w Q - 0 1", E1, C1,
+       FLAG_CASTLE_QUEEN, true},
+      {"the long way past a knight on b1", "4k3/8/8/8/8/8/8/RN2K2R w KQ - 0 1", E1, C1, FLAG_CASTLE_QUEEN,
+       false},
+      {"the short way beside that knight", "4k3/8/8/8/8/8/8/RN2K2R w KQ - 0 1", E1, G1, FLAG_CASTLE_KING,
+       true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(setPosition(c.fen)) << c.what;
+    const Move castle = encodeMove(c.to, slotOf(wtm, c.from), c.flags);
+    Move checked = castle;
+    EXPECT_EQ(isHashMoveValid(checked, wtm), c.valid) << c.what;
+    const std::vector<Move> all = generated(false);
+    const bool generatedHere =
+        std::any_of(all.begin(), all.end(), [&](Move m) { return sameMove(m, castle); });
+    EXPECT_EQ(generatedHere, c.valid) << c.what << ": the generator disagrees";
+  }
+}
+
+// The forged castles of a collision, handed to the picker in an entry: it
+// falls back to the generated moves, each once.
+TEST_F(Picker, ForgedCastleInTheEntryIsNeverHandedOut) {
+  struct Case {
+    const char* fen;
+    int from, to;
+  } cases[] = {
+      {"4k3/8/8/8/1b6/8/8/4K2R w K - 0 1", E1, G1},
+      {"r3k2r/8/6N1/8/8/8/8/4K3 b kq - 0 1", E8, G8},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(setPosition(c.fen)) << c.fen;
+    HashEntry entry{};
+    entry.move = encodeMove(c.to, slotOf(wtm, c.from), FLAG_CASTLE_KING);
+    const std::vector<Move> picked = pickAll(&entry, true, false);
+    for (Move m : picked) EXPECT_FALSE(sameMove(m, entry.move)) << c.fen;
+    EXPECT_EQ(sortedIdentities(picked), sortedIdentities(generated(false))) << c.fen;
+  }
 }
 
 // The quiescence picker, which runs exchange evaluations only when a capture's

@@ -73,7 +73,7 @@ inline Move legalMove(const std::string& text) {
 // plays a move inside the search tree (not on the game board)
 inline void makeTextMove(const std::string& text) {
   const Move move = legalMove(text);
-  ASSERT_FALSE(isNoMove(move)) << text;
+  ASSERT_FALSE(isNoMove(move)) << text << " at ply " << ply;
   saveScores();
   makeMove(move);
   updateScoresForMove(move);
