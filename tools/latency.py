@@ -4,7 +4,7 @@ UCI `stop` to "bestmove", from XBoard `?` to "move", and from `isready` to
 "readyok" during a search. Prints the median, the 99th percentile and the
 worst case of each, in milliseconds.
 
-    tools/latency.py [--binary build/tarvik] [--tries 1000]
+    tools/latency.py [--binary build/tarvik] [--tries 1000] [--threads 1]
 """
 import argparse
 import os
@@ -59,10 +59,11 @@ def pause():
     time.sleep(random.uniform(0.002, 0.010))
 
 
-def measure_uci(binary, tries):
+def measure_uci(binary, tries, threads):
     engine = Engine(binary)
     engine.send("uci")
     engine.wait_for("uciok")
+    engine.send(f"setoption name Threads value {threads}")
     ready, stop = [], []
     for i in range(tries):
         engine.send("position startpos" + (" moves e2e4" if i % 2 else ""))
@@ -75,11 +76,12 @@ def measure_uci(binary, tries):
     return ready, stop
 
 
-def measure_xboard(binary, tries):
+def measure_xboard(binary, tries, threads):
     engine = Engine(binary)
     engine.send("xboard")
     engine.send("protover 2")
-    engine.wait_for("feature ")
+    engine.wait_for("feature myname")
+    engine.send(f"cores {threads}")
     move_now = []
     for _ in range(tries):
         engine.send("new")
@@ -103,9 +105,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", default=os.path.join(os.path.dirname(__file__), "..", "build", "tarvik"))
     parser.add_argument("--tries", type=int, default=1000)
+    parser.add_argument("--threads", type=int, default=1, help="search threads (Threads, cores)")
     args = parser.parse_args()
-    ready, stop = measure_uci(args.binary, args.tries)
-    move_now = measure_xboard(args.binary, args.tries)
+    ready, stop = measure_uci(args.binary, args.tries, args.threads)
+    move_now = measure_xboard(args.binary, args.tries, args.threads)
     summary("UCI isready -> readyok", ready)
     summary("UCI stop -> bestmove", stop)
     summary("XBoard ? -> move", move_now)

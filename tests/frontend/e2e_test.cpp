@@ -277,3 +277,54 @@ TEST(EndToEnd, ConsoleSearchPrintsHeaderAndStatistics) {
   EXPECT_NE(totals.find(" total time spent: 0."), std::string::npos) << totals;
   EXPECT_TRUE(startsWith(output.back(), "( MNPS = ")) << output.back();
 }
+
+// Four threads through the pipes: every kind of limit ends the search with
+// one legal bestmove, the node limit counts every thread, and quit ends the
+// process cleanly with the helpers parked.
+TEST(EndToEnd, FourThreadsEndEveryKindOfSearch) {
+  struct Case {
+    const char* go;
+    const char* stop;  // sent once the search is under way, or nullptr
+  };
+  const Case cases[] = {
+      {"go depth 9", nullptr},
+      {"go nodes 200000", nullptr},
+      {"go movetime 300", nullptr},
+      {"go infinite", "stop"},
+      {"go ponder wtime 2000 btime 2000", "ponderhit"},
+      {"go wtime 1000 btime 1000", nullptr},
+  };
+  EngineProcess engine;
+  engine.send("uci");
+  engine.send("setoption name Threads value 4");
+  engine.send("isready");
+  ASSERT_TRUE(engine.waitForPrefix("readyok", LONG_WAIT));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.go);
+    engine.send("position startpos moves e2e4 c7c5 g1f3");
+    engine.send(c.go);
+    if (c.stop) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      engine.send(c.stop);
+    }
+    Lines before;
+    const auto best = engine.waitForPrefix("bestmove ", LONG_WAIT, &before);
+    ASSERT_TRUE(best);
+    EXPECT_NE(best->rfind("bestmove 0000", 0), 0u) << *best;
+    if (std::string(c.go) == "go nodes 200000") {
+      // the limit is over every thread: four threads with a limit each would pass it
+      uint64_t shown = 0;
+      for (const std::string& line : before) {
+        const std::size_t at = line.find(" nodes ");
+        if (line.rfind("info depth ", 0) == 0 && at != std::string::npos)
+          shown = std::stoull(line.substr(at + 7));
+      }
+      EXPECT_GT(shown, 0u);
+      EXPECT_LE(shown, 250000u);
+    }
+  }
+  engine.send("go infinite");
+  engine.send("quit");
+  EXPECT_EQ(engine.waitExit(LONG_WAIT), 0);
+  EXPECT_EQ(engine.errorOutput(), "");
+}
