@@ -74,6 +74,8 @@ const CommandTable commandTable = {{
     {"stop", moveNowCommand},
     {"ponderhit", ponderhitCommand},
     {"setvalue", setvalueCommand},
+    {"ping", pingCommand},
+    {"debug", debugCommand},
 }};
 
 bool dispatchCommand(const std::string& line) {
@@ -128,7 +130,7 @@ bool searchRunsUntilTold() {
 // at the end of input a search with a limit may finish and report; one
 // that would run until told is stopped and reports
 void finishAtEndOfInput() {
-  if (engineBusy && searchRunsUntilTold()) stopSearch = true;
+  if (engineBusy && searchRunsUntilTold()) stopRequested = stopSearch = true;
   if (searchThread.joinable()) searchThread.join();
 }
 }  // namespace

@@ -26,11 +26,27 @@ void badArgument(const std::string& keyword, const std::string& rest) {
 }
 
 // force, new and result end the game the running search belongs to: it
-// stops without playing or printing its move
+// stops without playing or printing its move (a UCI bestmove still comes)
 void stopAndDiscard() {
   if (!engineBusy) return;
   discardResult = true;
   stopAndJoin();
+}
+
+// exit, and force and go, which leave an analysis the same way
+void leaveAnalysis() {
+  if (engineBusy) stopAndJoin();
+  analyzeMode = false;
+}
+
+// announced on a line of their own before the standard feature line, which
+// stays as it is and comes last, with done=1
+constexpr const char* EXTRA_FEATURES[] = {"ping=1"};
+
+std::string extraFeatureLine() {
+  std::string line = "feature";
+  for (const char* feature : EXTRA_FEATURES) line += std::string(" ") + feature;
+  return line;
 }
 
 // an empty total reads as a tiny one; the reset right after clears it anyway
@@ -103,6 +119,7 @@ void quitCommand(const std::string&) {
 }
 
 void xboardGoCommand(const std::string&) {
+  if (analyzeMode) leaveAnalysis();
   if (engineBusy) return;
   forceMode = false;
   launchSearch();
@@ -124,6 +141,7 @@ void levelCommand(const std::string& rest) {
 
 void forceCommand(const std::string&) {
   stopAndDiscard();
+  analyzeMode = false;
   forceMode = true;
 }
 
@@ -146,6 +164,7 @@ void protoverCommand(const std::string&) {
   if (engineBusy) return;
   xboardMode = true;
   uciMode = false;
+  writeLine(extraFeatureLine());
   writeLine(std::string("feature myname=\"") + ENGINE_NAME +
             "\" setboard=1 analyze=1 san=0 colors=0 pause=0 usermove=0 time=1 draw=0 "
             "sigterm=0 sigint=0 memory=1 done=1 ");
@@ -195,9 +214,22 @@ void memoryCommand(const std::string& rest) {
   resizeTableCommand(readInteger(word));
 }
 
-void exitCommand(const std::string&) {
-  if (engineBusy) stopAndJoin();
-  analyzeMode = false;
+void exitCommand(const std::string&) { leaveAnalysis(); }
+
+// pong N once every command before it is done: after the move when the
+// engine thinks on its own, at once when it is idle, analyses or ponders
+void pingCommand(const std::string& rest) {
+  std::string word, unused;
+  splitFirstWord(rest, word, unused);
+  writeWhenCaughtUp(word.empty() ? "pong" : "pong " + word);
+}
+
+// debug on|off (cutechess-cli sends it): the engine has no debug output,
+// so both are accepted and change nothing
+void debugCommand(const std::string& rest) {
+  std::string word, unused;
+  splitFirstWord(rest, word, unused);
+  if (word != "on" && word != "off") tellUser("debug needs on or off, not '" + word + "'");
 }
 
 void ignoredCommand(const std::string&) {}

@@ -22,6 +22,8 @@ void fenCommand(const std::string& rest);
 void xboardCommand(const std::string& rest);
 void memoryCommand(const std::string& rest);
 void exitCommand(const std::string& rest);
+void pingCommand(const std::string& rest);
+void debugCommand(const std::string& rest);
 void ignoredCommand(const std::string& rest);
 // take back the last move of the game board (undo) or the last two (remove)
 void undoCommand(const std::string& rest);

@@ -66,10 +66,12 @@ void bringToFront(uint32_t index) {
 }
 
 // UCI forbids bestmove before stop or ponderhit in an infinite or ponder
-// search, however early the search itself is done.
+// search, however early the search itself is done: by its depth or by its
+// node limit, which raises stopSearch but is no stop of the front end's.
 void holdUntilReleased() {
   if (!uciMode) return;
-  while (!stopSearch && (analyzeMode || pondering)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!stopRequested && (analyzeMode || pondering))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 bool shouldStopAfterIteration(int score) {

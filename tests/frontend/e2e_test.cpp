@@ -40,7 +40,7 @@ TEST(EndToEnd, ExactReplies) {
         "uciok"}},
       {"protover",
        {"xboard", "protover 2", "quit"},
-       {"",
+       {"", "feature ping=1",
         "feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 pause=0 usermove=0 time=1 "
         "draw=0 "
         "sigterm=0 sigint=0 memory=1 done=1 "}},
@@ -66,7 +66,7 @@ TEST(EndToEnd, ExactReplies) {
     Lines output = runTranscript(c.input, status);
     EXPECT_EQ(status, 0);
     if (std::string(c.what) == "protover") {
-      ASSERT_EQ(output.size(), 2u);
+      ASSERT_EQ(output.size(), 3u);
       EXPECT_TRUE(startsWith(output[0], "( build time: "));
       output[0] = "";
     }

@@ -293,10 +293,13 @@ TEST_F(Uci, ChangesDuringASearchStopItFirst) {
   }
 }
 
-TEST_F(Uci, UcinewgameDropsTheRunningSearch) {
+// the front end waits for a bestmove to every go, so the search stopped by
+// ucinewgame still gives one before the reset
+TEST_F(Uci, UcinewgameStopsTheRunningSearchWithItsBestmove) {
   handle({"position startpos moves e2e4", "go infinite"});
   ASSERT_TRUE(engineBusy);
-  EXPECT_TRUE(handle({"ucinewgame"}).empty());
+  const std::vector<std::string> lines = handle({"ucinewgame"});
+  EXPECT_EQ(countPrefix(lines, "bestmove "), 1);
   EXPECT_FALSE(engineBusy);
   EXPECT_EQ(handle({"fen"}), (std::vector<std::string>{START_FEN}));
 }
