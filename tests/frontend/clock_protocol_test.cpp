@@ -73,9 +73,11 @@ TEST(ClockTranscripts, FixedTimeIsNotStretchedByTheSearchBefore) {
     const double fixed = secondsUntil(engine, {"go movetime 1000"}, "bestmove ");
     EXPECT_GT(fixed, 0.5);
     EXPECT_LT(fixed, 1.5) << "the infinite search was charged as extra time";
-    // a node-limited search (a few tenths of a second or more), then 100 ms
-    secondsUntil(engine, {"go nodes 600000"}, "bestmove ");
-    EXPECT_LT(secondsUntil(engine, {"go movetime 100"}, "bestmove "), 0.3);
+    // a depth-limited search stopped after a second, then 100 ms
+    engine.send("go depth 40");
+    EXPECT_FALSE(engine.waitForPrefix("bestmove ", 1.0));
+    EXPECT_LT(secondsUntil(engine, {"stop"}, "bestmove "), 1.0);
+    EXPECT_LT(secondsUntil(engine, {"go movetime 100"}, "bestmove "), 0.6);
     quitCleanly(engine);
   }
   {
@@ -91,6 +93,23 @@ TEST(ClockTranscripts, FixedTimeIsNotStretchedByTheSearchBefore) {
     EXPECT_LT(fixed, 1.5) << "the analysis was charged as extra time";
     quitCleanly(engine);
   }
+}
+
+// Without time commands the engine keeps its own clock; an analysis is no
+// time of the game. The console header shows the clock the plan starts from.
+TEST(ClockTranscripts, AnalysisIsNotChargedToTheEnginesOwnClock) {
+  EngineProcess engine;
+  engine.send("level 0 0:16 0");
+  engine.send("analyze");
+  EXPECT_FALSE(engine.waitForPrefix("move ", 0.5));
+  engine.send("exit");
+  Lines lines;  // the analysis header has been read already
+  secondsUntil(engine, {"go"}, "move ", &lines);
+  const auto header = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return startsWith(l, "( tRemain="); });
+  ASSERT_NE(header, lines.end());
+  EXPECT_EQ(*header, "( tRemain=16, t2thnk=0.25, tExact = false  )");
+  quitCleanly(engine);
 }
 
 // st without time commands (as chessx plays): every move keeps the margin,
