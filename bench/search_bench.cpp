@@ -227,6 +227,7 @@ void benchTimeShare(int searches) {
     setPosition(fens[size_t(i) % fens.size()]);
     const int played = i % PERIOD_MOVES;
     gamePly = 2 * played;
+    setDepthLimit(NO_DEPTH_LIMIT);
     setLevel(PERIOD_MOVES, PERIOD_TIME, 0);
     setClockTime(CLOCK_AT_START * (PERIOD_MOVES - played) / PERIOD_MOVES + CLOCK_FLOOR);
     const double clock = timeLeft;

@@ -2,6 +2,7 @@
 
 std::atomic<bool> engineBusy{false};
 std::atomic<bool> stopSearch{false};
+std::atomic<bool> stopRequested{false};
 std::atomic<bool> analyzeMode{false};
 std::atomic<bool> pondering{false};
 bool forceMode = false;
@@ -13,6 +14,7 @@ std::atomic<bool> discardResult{false};
 void resetFlags() {
   engineBusy = false;
   stopSearch = false;
+  stopRequested = false;
   analyzeMode = false;
   pondering = false;
   forceMode = false;

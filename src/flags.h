@@ -6,6 +6,10 @@
 
 extern std::atomic<bool> engineBusy;
 extern std::atomic<bool> stopSearch;
+// the front end told the running search to stop (stop, ?, a reset, quit);
+// a node limit raises stopSearch alone, so an analysis or a ponder search
+// that reaches it can wait for this before it reports
+extern std::atomic<bool> stopRequested;
 extern std::atomic<bool> analyzeMode;
 extern std::atomic<bool> pondering;
 extern bool forceMode;

@@ -76,6 +76,8 @@ const CommandTable commandTable = {{
     {"ponderhit", ponderhitCommand},
     {"setvalue", setvalueCommand},
     {"option", optionCommand},
+    {"ping", pingCommand},
+    {"debug", debugCommand},
 }};
 
 bool dispatchCommand(const std::string& line) {
@@ -130,7 +132,7 @@ bool searchRunsUntilTold() {
 // at the end of input a search with a limit may finish and report; one
 // that would run until told is stopped and reports
 void finishAtEndOfInput() {
-  if (engineBusy && searchRunsUntilTold()) stopSearch = true;
+  if (engineBusy && searchRunsUntilTold()) stopRequested = stopSearch = true;
   joinSearch();
 }
 }  // namespace

@@ -10,7 +10,6 @@
 #include "frontend/searchthread.h"
 #include "frontend/words.h"
 #include "textout.h"
-#include "timectl/timecontrol.h"
 #include "timectl/timer.h"
 
 void perftCommand(const std::string& rest) {
@@ -25,8 +24,6 @@ void perftCommand(const std::string& rest) {
   timer.start();
   const double t0 = timer.elapsedMicros();
   const uint64_t leaves = perft(depth);
-  // a perft leaves the depth limit as a new game has it
-  setDepthLimit(NO_DEPTH_LIMIT);
   const double t1 = timer.elapsedMicros();
   writeLine("");
   writeLine("nodes = " + std::to_string(leaves));

@@ -14,9 +14,12 @@ void resizeTableCommand(int64_t megabytes) {
              " MB and stays as it was");
     return;
   }
+  // an XBoard or console analysis goes on after the resize, on the same board
+  const bool analysing = engineBusy && analysisFollowsBoard();
   stopBeforeChange();
   engineBusy = true;
   const bool resized = resizeHashTable(megabytes);
   engineBusy = false;
   if (!resized) tellUser("no memory for a hash table of " + size + " MB: the table stays as it was");
+  if (analysing) startAnalysis();
 }

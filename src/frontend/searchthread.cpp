@@ -1,5 +1,7 @@
 #include "frontend/searchthread.h"
 
+#include <cmath>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -31,6 +33,11 @@ PositionSnapshot launchPosition;
 // the move the search thread printed, for the front end to play on the
 // game board once it has joined the thread
 std::string pendingGameMove;
+// lines owed after the move of the running search (the pong of a ping that
+// came while the engine thought on its own move), and searchFinished, which
+// says whether that move is out yet, are read and written under this lock
+std::mutex afterMoveMutex;
+std::vector<std::string> afterMoveLines;
 
 void searchLaunchedPosition() {
   restoreSnapshot(launchPosition);
@@ -56,6 +63,7 @@ void startSearchThread() {
   applyPendingHashClear();
   bookMove = bookMoveForLaunch();
   stopSearch = false;
+  stopRequested = false;
   discardResult = false;
   searchFinished = false;
   launchFen = fenString();
@@ -73,20 +81,37 @@ void startSearchThread() {
 }
 
 void finishWith(const std::vector<std::string>& lines) {
+  std::lock_guard<std::mutex> lock(afterMoveMutex);
   searchFinished = true;
   for (const std::string& line : lines) writeLine(line);
+  for (const std::string& line : afterMoveLines) writeLine(line);
+  afterMoveLines.clear();
 }
 }  // namespace
 
 void searchThreadBody() {
+  // an analysis, a ponder search and a search that only a depth or a node
+  // limit ends are no time of the game: the next timed search is charged
+  // none of it
+  const bool untimed = analyzeMode || pondering;
   const SearchResult result = isNoMove(bookMove) ? iterativeDeepening() : bookResult(bookMove);
+  if (untimed || std::isinf(timeToThink)) clearTimeSpent();
   if (result.resign) writeLine("resign");
   if (!analyzeMode || uciMode) reportSearchResult(result);
   // a Clear Hash that came during the search; the report above still
   // counted the table as the search left it
   applyPendingHashClear();
   if (!xboardMode) analyzeMode = false;
+  finishWith({});  // an analysis prints no result, but what is owed after it
   engineBusy = false;
+}
+
+void writeWhenCaughtUp(const std::string& line) {
+  std::lock_guard<std::mutex> lock(afterMoveMutex);
+  if (engineBusy && !searchFinished && !analyzeMode && !pondering)
+    afterMoveLines.push_back(line);
+  else
+    writeLine(line);
 }
 
 // searchFinished goes up once the board and every other shared thing is
@@ -94,12 +119,13 @@ void searchThreadBody() {
 // a finished search before it reads on, never handles the interface's reply
 // to our move while this thread still changes something.
 void reportSearchResult(const SearchResult& result) {
-  if (discardResult) {
-    searchFinished = true;
+  const bool uci = uciMode, console = !uci && !xboardMode;  // one mode for the whole report
+  // a UCI front end waits for a bestmove to every go, however the search ended
+  if (discardResult && !uci) {
+    finishWith({});
     return;
   }
   std::vector<std::string> lines;
-  const bool uci = uciMode, console = !uci && !xboardMode;  // one mode for the whole report
   if (!result.hasMove) {
     lines.push_back(noMoveLine(uci));
   } else {
@@ -150,6 +176,7 @@ void analyzeCommand(const std::string&) {
 }
 
 void stopAndJoin() {
+  stopRequested = true;
   stopSearch = true;
   if (searchThread.joinable()) joinSearchThread();
 }

@@ -32,6 +32,9 @@ bool analysisFollowsBoard();
 // a new analysis of the result, or of the old board when the change was
 // refused and an analysis had been running; returns what change returned
 bool changeBoardInAnalysis(const std::function<bool()>& change);
+// writes a line that must follow every command before it: while the engine
+// thinks on its own move, after that move; idle, analysing or pondering, now
+void writeWhenCaughtUp(const std::string& line);
 // joins a thread that has finished (or is just finishing) its work
 void joinFinishedSearch();
 // joins the search thread, if there is one, and plays its move on the board

@@ -44,8 +44,9 @@ bool readGoValue(const std::string& keyword, std::string& text, std::string& val
 }
 
 // one go keyword with its value; a bad time value reads as 0 (move at
-// once), a bad depth, node or move count is dropped
-void applyGoValue(const std::string& keyword, const std::string& value, bool valid) {
+// once), a bad depth, node or move count is dropped. A movetime is only
+// noted here: it is set once the whole line has been read.
+void applyGoValue(const std::string& keyword, const std::string& value, bool valid, double& moveTime) {
   const double millis = valid ? readReal(value) : 0.0;
   const bool white = wtm == WHITE;
   if (keyword == "wtime" || keyword == "btime") {
@@ -53,7 +54,7 @@ void applyGoValue(const std::string& keyword, const std::string& value, bool val
   } else if (keyword == "winc" || keyword == "binc") {
     if (white == (keyword == "winc")) setIncrement(millis * MICROS_PER_MILLISECOND);
   } else if (keyword == "movetime") {
-    setFixedMoveTime(millis * MICROS_PER_MILLISECOND);
+    moveTime = millis * MICROS_PER_MILLISECOND;
   } else if (!valid) {
     return;
   } else if (keyword == "movestogo") {
@@ -241,10 +242,11 @@ int playMoveList(const std::string& moves, std::string& refused) {
 void parseGoParameters(const std::string& rest) {
   clearGoSettings();
   std::string text = rest, word, after;
+  double moveTime = -1.0;  // none given
   while (true) {
     splitFirstWord(text, word, after);
     text = after;
-    if (word.empty()) return;
+    if (word.empty()) break;
     if (word == "infinite") {
       analyzeMode = true;
       // the words after it count for nothing, but for the moves to search
@@ -262,9 +264,11 @@ void parseGoParameters(const std::string& rest) {
     } else if (takesValue(word)) {
       std::string value;
       const bool valid = readGoValue(word, text, value);
-      applyGoValue(word, value, valid);
+      applyGoValue(word, value, valid, moveTime);
     }
   }
+  // a fixed time per move, whatever the clock words before or after it say
+  if (moveTime >= 0.0) setGoMoveTime(moveTime);
 }
 
 void uciGoCommand(const std::string& rest) {

@@ -26,6 +26,7 @@ constexpr double EMPTY_TOTAL_SECONDS = 1e-11;
 // the features beyond the classic ones, announced on a line of their own
 // before it, so that the classic line stays as it was and still ends the list
 constexpr const char* EXTRA_FEATURES[] = {
+    "ping=1",
     "smp=1",
     "option=\"Clear Hash -button\"",
     "option=\"Move Overhead -spin 0 0 5000\"",
@@ -50,11 +51,17 @@ void badArgument(const std::string& keyword, const std::string& rest) {
 }
 
 // force, new and result end the game the running search belongs to: it
-// stops without playing or printing its move
+// stops without playing or printing its move (a UCI bestmove still comes)
 void stopAndDiscard() {
   if (!engineBusy) return;
   discardResult = true;
   stopAndJoin();
+}
+
+// exit, and force and go, which leave an analysis the same way
+void leaveAnalysis() {
+  if (engineBusy) stopAndJoin();
+  analyzeMode = false;
 }
 
 // an empty total reads as a tiny one; the reset right after clears it anyway
@@ -127,6 +134,7 @@ void quitCommand(const std::string&) {
 }
 
 void xboardGoCommand(const std::string&) {
+  if (analyzeMode) leaveAnalysis();
   if (engineBusy) return;
   forceMode = false;
   launchSearch();
@@ -148,6 +156,7 @@ void levelCommand(const std::string& rest) {
 
 void forceCommand(const std::string&) {
   stopAndDiscard();
+  analyzeMode = false;
   forceMode = true;
 }
 
@@ -230,9 +239,22 @@ void coresCommand(const std::string& rest) {
   setThreadsCommand(readInteger(word), "cores");
 }
 
-void exitCommand(const std::string&) {
-  if (engineBusy) stopAndJoin();
-  analyzeMode = false;
+void exitCommand(const std::string&) { leaveAnalysis(); }
+
+// pong N once every command before it is done: after the move when the
+// engine thinks on its own, at once when it is idle, analyses or ponders
+void pingCommand(const std::string& rest) {
+  std::string word, unused;
+  splitFirstWord(rest, word, unused);
+  writeWhenCaughtUp(word.empty() ? "pong" : "pong " + word);
+}
+
+// debug on|off (cutechess-cli sends it): the engine has no debug output,
+// so both are accepted and change nothing
+void debugCommand(const std::string& rest) {
+  std::string word, unused;
+  splitFirstWord(rest, word, unused);
+  if (word != "on" && word != "off") tellUser("debug needs on or off, not '" + word + "'");
 }
 
 void ignoredCommand(const std::string&) {}

@@ -24,6 +24,8 @@ void memoryCommand(const std::string& rest);
 // cores N: the search threads of the next search
 void coresCommand(const std::string& rest);
 void exitCommand(const std::string& rest);
+void pingCommand(const std::string& rest);
+void debugCommand(const std::string& rest);
 void ignoredCommand(const std::string& rest);
 // the engine options the extra feature line offers
 void optionCommand(const std::string& rest);

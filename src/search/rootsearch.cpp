@@ -69,10 +69,11 @@ void bringToFront(uint32_t index) {
 }
 
 // UCI forbids bestmove before stop or ponderhit in an infinite or ponder
-// search, however early the search itself is done.
+// search, however early the search itself is done: by its depth or by its
+// node limit, which raises stopSearch but is no stop of the front end's.
 void holdUntilReleased() {
   if (!uciMode) return;
-  while (!searchStopped() && (analyzeMode || pondering))
+  while (!stopRequested && (analyzeMode || pondering))
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 

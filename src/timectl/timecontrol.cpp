@@ -58,8 +58,11 @@ int32_t periodMovesPlayed() {
   return played;
 }
 
-// st and movetime: a base of 0 that no clock's period gave
+// st, movetime and sn: a base of 0 that no clock's period gave
 bool fixedTimePerMove() { return baseTime == 0.0 && !baseIsPeriod; }
+
+// st and movetime: the time per move itself is given, in incrementTime
+bool givenTimePerMove() { return fixedTimePerMove() && movesPerSession == 1; }
 
 // never plan past the clock: what the increment or a last-move share
 // promises may be more than is left
@@ -83,7 +86,9 @@ void setTimeDefaults() {
 void computeTimeToThink() {
   double t = timeLeft;
   if (!timeReceived) t -= timeSpent;
-  if (!(t > 0.0)) t = -t;
+  // a clock the front end sent below zero has nothing left; only our own
+  // bookkeeping turns a deficit round
+  if (!(t > 0.0)) t = timeReceived ? 0.0 : -t;
   timeLeft = t;
 
   const int32_t played = periodMovesPlayed();
@@ -118,6 +123,9 @@ void computeTimeToThink() {
     timeToThink = incrementTime;
   }
   timeToThink = cappedByClock(timeToThink, t);
+  // a fixed time per move is that time, whatever the clock says and however
+  // long the search before took: no carry-over in either direction
+  if (givenTimePerMove()) timeToThink = incrementTime;
   if (const double overhead = moveOverhead; overhead > 0.0)
     timeToThink = std::max(0.0, timeToThink - overhead);
   timeReceived = false;
@@ -181,7 +189,6 @@ void restartClockForPosition() {
 void setLevel(int32_t moves, double baseMicros, double incrementMicros) {
   movesPerSession = moves;
   nodeLimit = 0;
-  depthLimit = NO_DEPTH_LIMIT;
   baseTime = baseMicros;
   baseIsPeriod = true;
   timeLeft = baseTime;
@@ -193,16 +200,18 @@ void setNodeLimit(int32_t limit) {
   baseIsPeriod = false;
   movesPerSession = 0;
   incrementTime = 0.0;
-  depthLimit = NO_DEPTH_LIMIT;
   nodeLimit = limit;
 }
 
 void setFixedMoveTime(double micros) {
+  setGoMoveTime(micros);
+  nodeLimit = 0;
+}
+
+void setGoMoveTime(double micros) {
   baseTime = 0.0;
   baseIsPeriod = false;
   movesPerSession = 1;
-  nodeLimit = 0;
-  depthLimit = NO_DEPTH_LIMIT;
   incrementTime = micros;
   timeLeft = 0.0;
 }

@@ -62,8 +62,8 @@ void restartClockForPosition();
 // the protocol command leaves them.
 void setLevel(int32_t moves, double baseMicros, double incrementMicros);  // level
 void setNodeLimit(int32_t limit);                                         // sn
-void setFixedMoveTime(double micros);                                     // st, go movetime
-void setDepthLimit(int32_t limit);                                        // sd
+void setFixedMoveTime(double micros);                                     // st
+void setDepthLimit(int32_t limit);                                        // sd, kept by level and st
 void setClockTime(double micros);                                         // time
 void clearGoLimits();                                                     // every go, first
 void setGoClock(double micros);                                           // go wtime/btime
@@ -71,5 +71,8 @@ void setIncrement(double micros);                                         // go 
 void setMovesPerSession(int32_t moves);                                   // go movestogo
 void setGoDepth(int32_t limit);                                           // go depth
 void setGoNodes(int32_t limit);                                           // go nodes
+// go movetime, set after the rest of the line: the clock words lose to it,
+// a depth or node limit of the same line still holds
+void setGoMoveTime(double micros);
 // no clock at all: only the depth ends the search (the benches)
 void setDepthOnlySearch(int32_t depth);

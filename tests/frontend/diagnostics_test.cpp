@@ -66,7 +66,7 @@ TEST(PerftCommand, PrintsCountTimeAndRate) {
   EXPECT_EQ(lines[2].rfind("dt = ", 0), 0u);
   EXPECT_EQ(lines[3].rfind("Mnps = ", 0), 0u);
   EXPECT_EQ(lines[4], "");
-  EXPECT_EQ(depthLimit, 100);
+  EXPECT_EQ(depthLimit, 7);  // an sd before it still holds
 
   for (const char* rest : {"", " 0", " x"}) {
     startCapture();

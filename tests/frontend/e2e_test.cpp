@@ -44,7 +44,7 @@ TEST(EndToEnd, ExactReplies) {
       {"protover",
        {"xboard", "protover 2", "quit"},
        {"",
-        "feature smp=1 option=\"Clear Hash -button\" option=\"Move Overhead -spin 0 0 5000\" "
+        "feature ping=1 smp=1 option=\"Clear Hash -button\" option=\"Move Overhead -spin 0 0 5000\" "
         "option=\"OwnBook "
         "-check 0\" "
         "option=\"Book File -file \"",

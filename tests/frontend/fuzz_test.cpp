@@ -69,6 +69,8 @@ const std::vector<std::string> SEEDS = {
     "quit",
     "undo",
     "post",
+    "ping 7",
+    "debug on",
     "",
 };
 const std::vector<std::string> ODD_WORDS = {"-1",    "0",        "2147483648", "99999999999999999999",

@@ -196,6 +196,9 @@ struct MatchSetup {
   int movesPerSession;  // 0: an increment clock
   bool ponder;
   const char* opening;  // moves both games start from, "" for the initial position
+  // xboard's pause between games in ms; "" leaves xboard's default, and the
+  // match is then kept in step by ping and pong alone
+  const char* matchPause = "1000";
 };
 
 std::ostream& operator<<(std::ostream& out, const MatchSetup& s) { return out << s.name; }
@@ -294,8 +297,9 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
           << " --second phalanx"
           << " --games " << setup.games << " --tc " << setup.tc << " --inc " << setup.inc << " --mps "
           << setup.movesPerSession << (setup.ponder ? " --ponder" : "")
-          << (openings.empty() ? "" : " --openings " + shellWord(openings)) << " --deadline " << deadline
-          << " --progress Tarvik 2> " << shellWord(dir_ + "/run.log");
+          << (openings.empty() ? "" : " --openings " + shellWord(openings)) << " --match-pause "
+          << shellWord(setup.matchPause) << " --deadline " << deadline << " --progress Tarvik 2> "
+          << shellWord(dir_ + "/run.log");
   // the script prints a line for each game as it ends, straight to our output
   std::cout << setup.name << ": " << setup.games << " games" << std::endl;
   int status = std::system(command.str().c_str());
@@ -337,6 +341,16 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
   for (size_t i = 0; i < faults.size() && i < 10; i++) shown += "\n  " + faults[i];
   EXPECT_TRUE(faults.empty()) << faults.size() << " fault lines from the engine, the first ones:" << shown;
 
+  if (!setup.uci) {
+    // xboard asks before every game, and every ping is answered but perhaps
+    // the last, which comes right before quit, when xboard reads no more
+    const int pings = countOf(debugLog, ">first : ping ");
+    const int pongs = countOf(debugLog, "<first : pong ");
+    EXPECT_GT(pings, 0) << "xboard sent no ping";
+    EXPECT_LE(pongs, pings);
+    EXPECT_GE(pongs, pings - 1);
+  }
+
   if (setup.uci && setup.ponder) {
     // the engine offers Ponder, so polyglot asks it to ponder on the opponent's time
     EXPECT_TRUE(contains(polyglotLog, "Adapter->Engine: setoption name Ponder value true"));
@@ -364,14 +378,16 @@ std::string setupName(const ::testing::TestParamInfo<MatchSetup>& info) { return
 // A short match on each path, from an opening that the front end enters in
 // force mode (the soak below starts from the initial position); on the UCI
 // path once more with pondering, which polyglot asks of the engine through
-// go ponder and ponderhit because it offers the Ponder option.
+// go ponder and ponderhit because it offers the Ponder option; and one
+// game in xboard without -matchPause, where ping and pong keep it in step.
 const char* const NAJDORF = "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6";
-INSTANTIATE_TEST_SUITE_P(Match, MatchGames,
-                         ::testing::Values(MatchSetup{"xboard", false, 2, "0:05", "0.1", 0, false, NAJDORF},
-                                           MatchSetup{"polyglot", true, 2, "0:05", "0.1", 0, false, NAJDORF},
-                                           MatchSetup{"polyglot_ponder", true, 2, "0:05", "0.1", 0, true,
-                                                      NAJDORF}),
-                         setupName);
+INSTANTIATE_TEST_SUITE_P(
+    Match, MatchGames,
+    ::testing::Values(MatchSetup{"xboard", false, 2, "0:05", "0.1", 0, false, NAJDORF},
+                      MatchSetup{"xboard_ping", false, 1, "0:03", "0.1", 0, false, NAJDORF, ""},
+                      MatchSetup{"polyglot", true, 2, "0:05", "0.1", 0, false, NAJDORF},
+                      MatchSetup{"polyglot_ponder", true, 2, "0:05", "0.1", 0, true, NAJDORF}),
+    setupName);
 
 // The soak: many fast games, one second plus 10 ms a move, and 40 moves in
 // 10 seconds; the front end ponders (the engine itself never does in XBoard

@@ -79,7 +79,7 @@ TEST_F(FrontEnd, AnnouncesTheThreadOptionAndSmp) {
             uci.end());
   const std::vector<std::string> features = handle({"protover 2"});
   ASSERT_EQ(features.size(), 2u);
-  EXPECT_EQ(features[0].rfind("feature smp=1", 0), 0u);
+  EXPECT_NE(features[0].find(" smp=1"), std::string::npos) << features[0];
   EXPECT_NE(features[1].find(" done=1 "), std::string::npos) << "the classic line comes last";
 }
 

@@ -165,6 +165,12 @@ TEST_F(Uci, GoParameters) {
       {black, "wtime 60000 btime 50000 winc 1000 binc 2000", 0, 50000 * MS, 2000 * MS, 50000 * MS, 0, 100,
        false, false, true},
       {white, "movetime 5000", 1, 0, 5000 * MS, 0, 0, 100, false, false, false},
+      // movetime is a fixed time per move whatever clock the line also
+      // gives; a depth or node limit beside it still holds
+      {white, "wtime 1000 winc 0 movetime 5000", 1, 0, 5000 * MS, 0, 0, 100, false, false, true},
+      {white, "movetime 5000 wtime 1000 winc 0", 1, 0, 5000 * MS, 0, 0, 100, false, false, true},
+      {white, "depth 8 movetime 5000", 1, 0, 5000 * MS, 0, 0, 8, false, false, false},
+      {white, "movetime 5000 nodes 300", 1, 0, 5000 * MS, 0, 300, 100, false, false, false},
       {white, "depth 8 wtime 1000", 0, 1000 * MS, 0, 1000 * MS, 0, 100, false, false, true},
       {white, "wtime 1000 depth 8", 0, INF, 0, INF, 0, 8, false, false, true},
       {white, "nodes 5000", 0, INF, 0, INF, 5000, 100, false, false, false},
@@ -313,10 +319,13 @@ TEST_F(Uci, ChangesDuringASearchStopItFirst) {
   }
 }
 
-TEST_F(Uci, UcinewgameDropsTheRunningSearch) {
+// the front end waits for a bestmove to every go, so the search stopped by
+// ucinewgame still gives one before the reset
+TEST_F(Uci, UcinewgameStopsTheRunningSearchWithItsBestmove) {
   handle({"position startpos moves e2e4", "go infinite"});
   ASSERT_TRUE(engineBusy);
-  EXPECT_TRUE(handle({"ucinewgame"}).empty());
+  const std::vector<std::string> lines = handle({"ucinewgame"});
+  EXPECT_EQ(countPrefix(lines, "bestmove "), 1);
   EXPECT_FALSE(engineBusy);
   EXPECT_EQ(handle({"fen"}), (std::vector<std::string>{START_FEN}));
 }

@@ -76,7 +76,7 @@ TEST_F(FrontEnd, ProtocolAnnouncements) {
   const std::vector<std::string> feature = handle({"protover 2"});
   EXPECT_EQ(feature,
             (std::vector<std::string>{
-                "feature smp=1 option=\"Clear Hash -button\" option=\"Move Overhead -spin 0 0 5000\" "
+                "feature ping=1 smp=1 option=\"Clear Hash -button\" option=\"Move Overhead -spin 0 0 5000\" "
                 "option=\"OwnBook -check 0\" option=\"Book File -file \"",
                 "feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 "
                 "pause=0 usermove=0 time=1 draw=0 sigterm=0 sigint=0 memory=1 "
@@ -159,10 +159,10 @@ TEST_F(FrontEnd, AnalysisRunsUntilExitAndRefusesSettings) {
   handle({"analyze"});
   ASSERT_TRUE(engineBusy);
   EXPECT_TRUE(analyzeMode);
-  // refused silently while the search runs
-  EXPECT_TRUE(handle({"level 40 5 0", "st 3", "sd 4", "sn 5000", "go", "protover 2", "perft 3", "eval",
-                      "otim 100", "post"})
-                  .empty());
+  // refused silently while the search runs (go ends the analysis instead)
+  EXPECT_TRUE(
+      handle({"level 40 5 0", "st 3", "sd 4", "sn 5000", "protover 2", "perft 3", "eval", "otim 100", "post"})
+          .empty());
   EXPECT_EQ(handle({"time 100"}),
             (std::vector<std::string>{"telluser time command recieved while engine is busy"}));
   // the board follows the front end, but not into an illegal move or position

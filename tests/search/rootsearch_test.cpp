@@ -193,7 +193,7 @@ TEST_F(RootSearch, UciInfiniteAndPonderHoldTheirBestmove) {
     if (ponder)
       pondering = false;  // what ponderhit does
     else
-      stopSearch = true;
+      stopSearch = stopRequested = true;  // what stop does
     search.join();
     const auto lines = stopCapture();
     ASSERT_FALSE(lines.empty());
@@ -203,7 +203,8 @@ TEST_F(RootSearch, UciInfiniteAndPonderHoldTheirBestmove) {
 }
 
 // force, new and result stop a search and drop its move: nothing is played
-// or printed, but the totals still count it
+// or printed, but the totals still count it. UCI owes a bestmove to every
+// go, so there the move is printed all the same.
 TEST_F(RootSearch, DiscardedResultIsNeitherPlayedNorPrinted) {
   for (Mode mode : {Mode::Uci, Mode::Xboard, Mode::Console}) {
     setUp("7k/8/6K1/8/8/8/8/R7 b - - 0 1");  // lost: would resign too
@@ -213,7 +214,7 @@ TEST_F(RootSearch, DiscardedResultIsNeitherPlayedNorPrinted) {
     discardResult = true;
     const uint64_t before = totalNodes;
     const auto lines = runCapturedSearch();
-    EXPECT_TRUE(linesStartingWith(lines, "bestmove").empty());
+    EXPECT_EQ(linesStartingWith(lines, "bestmove").size(), mode == Mode::Uci ? 1u : 0u);
     EXPECT_TRUE(linesStartingWith(lines, "move ").empty());
     EXPECT_FALSE(printed(lines, "resign"));
     EXPECT_EQ(fenString(), fen);
