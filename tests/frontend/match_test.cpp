@@ -147,8 +147,14 @@ Ending classifyEnding(const GameRecord& game) {
   return Ending::ProtocolError;  // an ending we do not know is no clean one
 }
 
-// A game that ended badly is the opponent's fault only when we won it.
+// A game that ended badly is the opponent's fault only when we won it, or
+// when its flag fell against our bare king: "White wins on time but bare
+// king" is a draw in which Black lost on time.
 bool blamesUs(const GameRecord& game, const std::string& us) {
+  if (game.result == "1/2-1/2" && contains(game.ending, "wins on time but bare king")) {
+    const bool whiteNamed = game.ending.rfind("White", 0) == 0;
+    return (whiteNamed ? game.black : game.white) == us;
+  }
   bool weWon = (game.result == "1-0" && game.white == us) || (game.result == "0-1" && game.black == us);
   return !weWon;
 }
@@ -199,6 +205,7 @@ struct MatchSetup {
   // xboard's pause between games in ms; "" leaves xboard's default, and the
   // match is then kept in step by ping and pong alone
   const char* matchPause = "1000";
+  int cores = 1;  // xboard's -smpCores: the search threads it asks of the engine
 };
 
 std::ostream& operator<<(std::ostream& out, const MatchSetup& s) { return out << s.name; }
@@ -298,8 +305,8 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
           << " --games " << setup.games << " --tc " << setup.tc << " --inc " << setup.inc << " --mps "
           << setup.movesPerSession << (setup.ponder ? " --ponder" : "")
           << (openings.empty() ? "" : " --openings " + shellWord(openings)) << " --match-pause "
-          << shellWord(setup.matchPause) << " --deadline " << deadline << " --progress Tarvik 2> "
-          << shellWord(dir_ + "/run.log");
+          << shellWord(setup.matchPause) << (setup.cores > 1 ? " --cores " + std::to_string(setup.cores) : "")
+          << " --deadline " << deadline << " --progress Tarvik 2> " << shellWord(dir_ + "/run.log");
   // the script prints a line for each game as it ends, straight to our output
   std::cout << setup.name << ": " << setup.games << " games" << std::endl;
   int status = std::system(command.str().c_str());
@@ -351,6 +358,11 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
     EXPECT_GE(pongs, pings - 1);
   }
 
+  if (setup.cores > 1) {
+    const std::string asked = ">first : cores " + std::to_string(setup.cores);
+    EXPECT_TRUE(contains(debugLog, asked.c_str())) << "xboard never asked for the threads";
+  }
+
   if (setup.uci && setup.ponder) {
     // the engine offers Ponder, so polyglot asks it to ponder on the opponent's time
     EXPECT_TRUE(contains(polyglotLog, "Adapter->Engine: setoption name Ponder value true"));
@@ -385,6 +397,7 @@ INSTANTIATE_TEST_SUITE_P(
     Match, MatchGames,
     ::testing::Values(MatchSetup{"xboard", false, 2, "0:05", "0.1", 0, false, NAJDORF},
                       MatchSetup{"xboard_ping", false, 1, "0:03", "0.1", 0, false, NAJDORF, ""},
+                      MatchSetup{"xboard_two_threads", false, 2, "0:05", "0.1", 0, false, NAJDORF, "1000", 2},
                       MatchSetup{"polyglot", true, 2, "0:05", "0.1", 0, false, NAJDORF},
                       MatchSetup{"polyglot_ponder", true, 2, "0:05", "0.1", 0, true, NAJDORF}),
     setupName);
@@ -451,6 +464,11 @@ TEST(GameFileReading, CountsPliesAndBlamesTheLoser) {
   games[0].result = "1-0";
   EXPECT_TRUE(blamesUs(games[0], "Tarvik v.075"));
   games[0].result = "1/2-1/2";
+  EXPECT_TRUE(blamesUs(games[0], "Tarvik v.075"));
+  // a flag that fell against a bare king draws, and is the fault of the side whose flag fell
+  games[0].ending = "Black wins on time but bare king";  // White (Phalanx) lost on time
+  EXPECT_FALSE(blamesUs(games[0], "Tarvik v.075"));
+  games[0].ending = "White wins on time but bare king";  // our flag fell
   EXPECT_TRUE(blamesUs(games[0], "Tarvik v.075"));
 }
 

@@ -5,7 +5,7 @@
 #   run_match.sh --dir DIR --first CMD [--first-uci] --second CMD [--second-uci]
 #                [--games N] [--tc MIN[:SEC]] [--inc SEC] [--mps MOVES]
 #                [--ponder] [--openings PGN] [--deadline SEC] [--progress NAME]
-#                [--match-pause MS]
+#                [--match-pause MS] [--cores N]
 #
 # With --progress, a line for each finished game goes to standard output as
 # the match goes on: its number, the players, the result, how it ended, and
@@ -13,7 +13,8 @@
 #
 # --match-pause sets xboard's pause between games (1000 ms by default); an
 # empty value leaves xboard's own default, which engines that answer ping
-# do not need: xboard waits for their pong instead.
+# do not need: xboard waits for their pong instead. --cores N has xboard
+# ask both engines for N search threads (cores N to those that announce smp).
 #
 # Leaves in DIR: games.pgn (the saved games), xboard.debug (all traffic),
 # xboard.out, first/polyglot.log or second/polyglot.log for a UCI engine,
@@ -57,7 +58,7 @@ if [ "${1:-}" = "--wrap" ]; then
 fi
 
 dir="" first="" second="" firstUci=0 secondUci=0 games=2 tc="0:05" inc="0.1" mps=0
-ponder=false openings="" deadline=600 progress="" matchPause=1000
+ponder=false openings="" deadline=600 progress="" matchPause=1000 cores=""
 while [ $# -gt 0 ]; do
   case $1 in
     --dir) dir=$2; shift ;;
@@ -74,6 +75,7 @@ while [ $# -gt 0 ]; do
     --deadline) deadline=$2; shift ;;
     --progress) progress=$2; shift ;;
     --match-pause) matchPause=$2; shift ;;
+    --cores) cores=$2; shift ;;
     *) echo "run_match.sh: unknown option $1" >&2; exit 1 ;;
   esac
   shift
@@ -144,6 +146,7 @@ args=(-matchMode true -matchGames "$games" -tc "$tc"
   -fcp "$self --wrap first $dir $first" -fd "$dir/first"
   -scp "$self --wrap second $dir $second" -sd "$dir/second")
 if [ -n "$matchPause" ]; then args+=(-matchPause "$matchPause"); fi
+if [ -n "$cores" ]; then args+=(-smpCores "$cores"); fi
 # a number of moves per session means a classical clock, else an increment
 if [ "$mps" = 0 ]; then args+=(-inc "$inc"); else args+=(-mps "$mps"); fi
 if [ $firstUci = 1 ]; then args+=(-fUCI); fi
