@@ -27,6 +27,7 @@ constexpr double EMPTY_TOTAL_SECONDS = 1e-11;
 // before it, so that the classic line stays as it was and still ends the list
 constexpr const char* EXTRA_FEATURES[] = {
     "smp=1",
+    "option=\"MultiPV -spin 1 1 256\"",
     "option=\"Clear Hash -button\"",
     "option=\"Move Overhead -spin 0 0 5000\"",
     "option=\"OwnBook -check 0\"",
