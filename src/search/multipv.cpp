@@ -80,7 +80,7 @@ bool hasLineFor(const RootLine* lines, int count, Move move) {
 // The new lines first; after a stop, the lines of the last iteration that
 // the stop left unsearched keep their place behind them at their depth.
 void settleLines() {
-  RootLine merged[MAX_MOVES];
+  static RootLine merged[MAX_MOVES];
   int count = 0;
   for (int i = 0; i < freshCount; ++i) merged[count++] = fresh[i];
   for (int i = 0; i < shownCount && count < lineCount; ++i)
