@@ -52,7 +52,7 @@ std::string rateLine(const std::string& label, uint64_t count, double seconds) {
 int usage() {
   writeLine(
       "usage: tarvik_bench [perft | perft-deep | eval | search [depth] | tactics [seconds] | peers [depth] |"
-      " timeshare [searches] | smp [depth]]");
+      " timeshare [searches] | smp [depth] | multipv [depth]]");
   return 2;
 }
 
@@ -194,6 +194,8 @@ int main(int argc, char** argv) {
     benchEval();
   } else if (section == "search") {
     benchSearch(argc > 2 ? std::atoi(argv[2]) : DEFAULT_SEARCH_DEPTH);
+  } else if (section == "multipv") {
+    benchMultiPv(argc > 2 ? std::atoi(argv[2]) : DEFAULT_SEARCH_DEPTH);
   } else if (section == "tactics") {
     benchTactics(argc > 2 ? std::atof(argv[2]) : 0.2);
   } else if (section == "peers") {

@@ -9,6 +9,8 @@ uint64_t benchPerft(bool deep);
 void benchPerftPeers();
 uint64_t benchEval();
 uint64_t benchSearch(int depth);
+// time to depth on the search positions with three best lines against one
+void benchMultiPv(int depth);
 // our nodes per second beside Debian's glaurung and stockfish, same positions and depth
 void benchSearchPeers(int depth);
 // time used against the share, level 40 5 0 with the clock sent before every move

@@ -20,6 +20,7 @@
 #include "flags.h"
 #include "hash/transtable.h"
 #include "measure.h"
+#include "search/multipv.h"
 #include "search/records.h"
 #include "search/rootsearch.h"
 #include "searchrun.h"
@@ -166,6 +167,41 @@ uint64_t benchSearch(int depth) {
     writeLine(rateLine("pos " + std::to_string(i + 1), first[i].nodes, first[i].seconds));
   writeLine(rateLine("search d" + std::to_string(depth), figure.countPerPass, figure.secondsPerPass()));
   return figure.countPerPass;
+}
+
+// The price of several best lines: the same positions to the same depth
+// with one line and with three, as time to depth.
+void benchMultiPv(int depth) {
+  const std::vector<std::string> fens = readPositionFile(dataFile("middlegames.epd"));
+  resizeHashTable(BENCH_HASH_MB);
+  Figure one;
+  for (const int lines : {1, 3}) {
+    announce("search, " + std::to_string(fens.size()) + " positions at depth " + std::to_string(depth) +
+             ", " + std::to_string(lines) + (lines == 1 ? " line" : " lines"));
+    setMultiPv(lines);
+    const Figure figure = measureRuns([&] {
+      Pass pass;
+      for (const std::string& fen : fens) {
+        const Measured m = ourSearch(fen, depth);
+        pass.count += m.nodes;
+        pass.seconds += m.seconds;
+      }
+      return pass;
+    });
+    if (lines == 1) one = figure;
+    std::string text =
+        rateLine("multipv " + std::to_string(lines), figure.countPerPass, figure.secondsPerPass());
+    if (lines > 1) {
+      char ratio[96];
+      std::snprintf(ratio, sizeof ratio, "  time %.2fx, nodes %.2fx of one line",
+                    one.secondsPerPass() > 0 ? figure.secondsPerPass() / one.secondsPerPass() : 0.0,
+                    one.countPerPass > 0 ? double(figure.countPerPass) / double(one.countPerPass) : 0.0);
+      text += ratio;
+    }
+    writeLine(text);
+  }
+  setMultiPv(1);
+  resizeHashTable(DEFAULT_HASH_MB);
 }
 
 void benchSearchPeers(int depth) {

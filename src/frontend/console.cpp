@@ -5,6 +5,7 @@
 #include "flags.h"
 #include "frontend/diagnostics.h"
 #include "frontend/game.h"
+#include "frontend/options.h"
 #include "frontend/searchthread.h"
 #include "frontend/uci.h"
 #include "frontend/words.h"
@@ -54,6 +55,7 @@ const CommandTable commandTable = {{
     {"hard", ignoredCommand},
     {"memory", memoryCommand},
     {"cores", coresCommand},
+    {"multipv", multipvCommand},
     {"analyze", analyzeCommand},
     {"exit", exitCommand},
     {"undo", undoCommand},

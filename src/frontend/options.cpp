@@ -7,6 +7,7 @@
 #include "frontend/words.h"
 #include "hash/transtable.h"
 #include "search/book.h"
+#include "search/multipv.h"
 #include "search/rootmoves.h"
 #include "timectl/timecontrol.h"
 
@@ -24,10 +25,24 @@ void setCheckOption(const std::string& name, const std::string& value, void (*se
   else
     tellUser("option " + name + " needs the value true or false");
 }
+
+void setLinesFrom(const std::string& value, const char* what) {
+  if (!hasNumber(value)) {
+    tellUser(std::string(what) + " needs a number of lines from 1 to " + std::to_string(MAX_MULTI_PV));
+    return;
+  }
+  const int64_t count = readInteger(value);
+  const int used = setMultiPv(count);
+  if (used == count) return;
+  tellUser(std::string(what) + " " + std::to_string(count) + " is out of range 1 to " +
+           std::to_string(MAX_MULTI_PV) + ": " + std::to_string(used) + (used == 1 ? " line" : " lines"));
+}
 }  // namespace
 
 bool setEngineOption(const std::string& name, const std::string& value) {
-  if (name == "Clear Hash") {
+  if (name == "MultiPV") {
+    setLinesFrom(value, "MultiPV");
+  } else if (name == "Clear Hash") {
     clearHashOption();
   } else if (name == "Move Overhead") {
     if (hasNumber(value))
@@ -42,6 +57,12 @@ bool setEngineOption(const std::string& name, const std::string& value) {
     return false;
   }
   return true;
+}
+
+void multipvCommand(const std::string& rest) {
+  std::string word, unused;
+  splitFirstWord(rest, word, unused);
+  setLinesFrom(word, "multipv");
 }
 
 void clearHashOption() {
@@ -84,6 +105,7 @@ Move bookMoveForLaunch() {
 
 void resetOptions() {
   hashClearPending = false;
+  setMultiPv(1);
   moveOverhead = 0.0;
   ownBook = false;
   closeBook();

@@ -1,6 +1,6 @@
 // The engine's options beyond the table size, the same for UCI's setoption
-// and XBoard's option: Clear Hash, Move Overhead and the opening book. Each
-// setter checks its value and reports a bad one in one line.
+// and XBoard's option: MultiPV, Clear Hash, Move Overhead and the opening
+// book. Each setter checks its value and reports a bad one in one line.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,8 @@ constexpr int64_t MAX_MOVE_OVERHEAD_MS = 5000;
 // false when there is no such option here
 bool setEngineOption(const std::string& name, const std::string& value);
 
+// the console's multipv N: how many best lines the next search gives
+void multipvCommand(const std::string& rest);
 // empties the table now, or once the running search has stopped
 void clearHashOption();
 // the clear a running search held back: called by the search thread at its

@@ -15,6 +15,7 @@
 #include "frontend/shared.h"
 #include "frontend/threadcount.h"
 #include "frontend/words.h"
+#include "search/multipv.h"
 #include "search/rootmoves.h"
 #include "search/threads.h"
 #include "textout.h"
@@ -154,6 +155,7 @@ void uciCommand(const std::string&) {
   // only when asked by go ponder, whatever the option says
   writeLine("option name Ponder type check default false");
   writeLine("option name Threads type spin default 1 min 1 max " + std::to_string(MAX_SEARCH_THREADS));
+  writeLine("option name MultiPV type spin default 1 min 1 max " + std::to_string(MAX_MULTI_PV));
   writeLine("option name Clear Hash type button");
   writeLine("option name Move Overhead type spin default 0 min 0 max " +
             std::to_string(MAX_MOVE_OVERHEAD_MS));

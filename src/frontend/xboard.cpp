@@ -28,6 +28,7 @@ constexpr double EMPTY_TOTAL_SECONDS = 1e-11;
 constexpr const char* EXTRA_FEATURES[] = {
     "ping=1",
     "smp=1",
+    "option=\"MultiPV -spin 1 1 256\"",
     "option=\"Clear Hash -button\"",
     "option=\"Move Overhead -spin 0 0 5000\"",
     "option=\"OwnBook -check 0\"",

@@ -12,6 +12,7 @@
 #include "flags.h"
 #include "search/alphabeta.h"
 #include "search/draw.h"
+#include "search/multipv.h"
 #include "search/records.h"
 #include "search/rootmoves.h"
 #include "search/searchparams.h"
@@ -225,6 +226,7 @@ SearchResult iterativeDeepening() {
   buildRootMoves(sideToMoveInCheck());
   keepSearchMoves();
   if (rootMoveCount > 0) startHelpers(helperIterations);
+  const bool severalLines = beginRootLines();
 
   // 3. iterations
   int score = DRAW_SCORE;
@@ -232,7 +234,10 @@ SearchResult iterativeDeepening() {
   bool decided = false;
   if (searchStopped()) noteTimeSpent();
   while (!searchStopped()) {
-    score = searchRoot(int(iterationDepth), -INFINITE_SCORE, INFINITE_SCORE);
+    if (severalLines)
+      score = searchRootLines(int(iterationDepth));
+    else
+      score = searchRoot(int(iterationDepth), -INFINITE_SCORE, INFINITE_SCORE);
     if (searchStopped() && score == STOPPED_SCORE) score = previousScore;
     noteTimeSpent();
     if (shouldStopAfterIteration(score)) {

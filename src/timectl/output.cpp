@@ -48,8 +48,9 @@ std::string pvLineText(const ThinkingReport& report) {
   const std::string moves = pvText(report.pv, report.pvLength, uci);
   std::ostringstream out;
   if (uci) {
-    out << "info depth " << report.depth << scoreForUci(report.score) << " time " << ms << " nodes "
-        << report.nodes << " pv " << moves;
+    out << "info depth " << report.depth;
+    if (report.multiPv > 0) out << " multipv " << report.multiPv;
+    out << scoreForUci(report.score) << " time " << ms << " nodes " << report.nodes << " pv " << moves;
     return out.str();
   }
   out << std::left << std::setw(DEPTH_WIDTH) << report.depth << std::setw(SCORE_WIDTH) << report.score

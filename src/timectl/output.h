@@ -18,6 +18,7 @@ struct ThinkingReport {
   double elapsedMicros;
   const Move* pv;
   int pvLength;
+  int multiPv = 0;  // the line's number among several best lines; 0: the only line
 };
 
 // the root move being searched, already made on the board

@@ -37,14 +37,17 @@ TEST(EndToEnd, ExactReplies) {
        {"uci"},
        {"id name Tarvik v.075", "id author Quen Talbor",
         "option name Hash type spin default 64 min 0 max 2048", "option name Ponder type check default false",
-        "option name Threads type spin default 1 min 1 max 256", "option name Clear Hash type button",
+        "option name Threads type spin default 1 min 1 max 256",
+        "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
         "uciok"}},
       {"protover",
        {"xboard", "protover 2", "quit"},
        {"",
-        "feature ping=1 smp=1 option=\"Clear Hash -button\" option=\"Move Overhead -spin 0 0 5000\" "
+        "feature ping=1 smp=1 option=\"MultiPV -spin 1 1 256\" option=\"Clear Hash -button\" option=\"Move "
+        "Overhead "
+        "-spin 0 0 5000\" "
         "option=\"OwnBook "
         "-check 0\" "
         "option=\"Book File -file \"",
@@ -59,7 +62,8 @@ TEST(EndToEnd, ExactReplies) {
        {"uci", "setoption name Ponder value true", "isready", "setoption name Ponder value false", "isready"},
        {"id name Tarvik v.075", "id author Quen Talbor",
         "option name Hash type spin default 64 min 0 max 2048", "option name Ponder type check default false",
-        "option name Threads type spin default 1 min 1 max 256", "option name Clear Hash type button",
+        "option name Threads type spin default 1 min 1 max 256",
+        "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
         "uciok", "readyok", "readyok"}},
@@ -67,7 +71,8 @@ TEST(EndToEnd, ExactReplies) {
        {"uci", "setoption name Hash value -1", "isready", "position fen 8/8/8", "isready"},
        {"id name Tarvik v.075", "id author Quen Talbor",
         "option name Hash type spin default 64 min 0 max 2048", "option name Ponder type check default false",
-        "option name Threads type spin default 1 min 1 max 256", "option name Clear Hash type button",
+        "option name Threads type spin default 1 min 1 max 256",
+        "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
         "uciok", "info string hash size -1 MB refused: the table takes 0 to 2048 MB and stays as it was",

@@ -6,6 +6,7 @@
 
 #include "frontend_fixture.h"
 #include "hash/transtable.h"
+#include "search/multipv.h"
 
 namespace {
 double depthSetting() { return depthLimit; }
@@ -14,6 +15,7 @@ double movesSetting() { return movesPerSession; }
 double baseSetting() { return baseTime; }
 double clockSetting() { return timeLeft; }
 double bucketSetting() { return transTable.bucketCount; }
+double linesSetting() { return multiPv(); }
 
 const std::string REFUSED_TAIL = " MB refused: the table takes 0 to 2048 MB and stays as it was";
 }  // namespace
@@ -39,6 +41,11 @@ TEST_F(FrontEnd, NumbersPastTheirRangeAreClamped) {
        bucketSetting,
        buckets},
       {{"memory -99999999999"}, {"hash size -99999999999" + REFUSED_TAIL}, bucketSetting, buckets},
+      {{"multipv 99999999999"},
+       {"multipv 99999999999 is out of range 1 to 256: 256 lines"},
+       linesSetting,
+       256},
+      {{"multipv -99999999999"}, {"multipv -99999999999 is out of range 1 to 256: 1 line"}, linesSetting, 1},
       {{"level 99999999999 5 0"}, {}, movesSetting, I32_MAX},
       {{"level -99999999999 5 0"}, {}, movesSetting, 0},
       {{"level 40 99999999999 0"}, {}, baseSetting, 99999999999.0 * 60e6},
@@ -46,23 +53,23 @@ TEST_F(FrontEnd, NumbersPastTheirRangeAreClamped) {
       {{"time 99999999999"}, {}, clockSetting, 99999999999.0 * 1e4},
       {{"time -99999999999"}, {}, clockSetting, -99999999999.0 * 1e4},
       {{"uci", "go depth 99999999999", "stop"},
-       {"id ", "id ", "option ", "option ", "option ", "option ", "option ", "option ", "option ", "uciok",
-        "bestmove "},
+       {"id ", "id ", "option ", "option ", "option ", "option ", "option ", "option ", "option ", "option ",
+        "uciok", "bestmove "},
        depthSetting,
        I32_MAX},
       {{"uci", "go depth -99999999999", "stop"},
-       {"id ", "id ", "option ", "option ", "option ", "option ", "option ", "option ", "option ", "uciok",
-        "info string go depth needs a number of 0 or more, not '-99999999999'", "bestmove "},
+       {"id ", "id ", "option ", "option ", "option ", "option ", "option ", "option ", "option ", "option ",
+        "uciok", "info string go depth needs a number of 0 or more, not '-99999999999'", "bestmove "},
        depthSetting,
        100},
       {{"uci", "go nodes 99999999999", "stop"},
-       {"id ", "id ", "option ", "option ", "option ", "option ", "option ", "option ", "option ", "uciok",
-        "bestmove "},
+       {"id ", "id ", "option ", "option ", "option ", "option ", "option ", "option ", "option ", "option ",
+        "uciok", "bestmove "},
        nodeSetting,
        I32_MAX},
       {{"uci", "go wtime 99999999999", "stop"},
-       {"id ", "id ", "option ", "option ", "option ", "option ", "option ", "option ", "option ", "uciok",
-        "bestmove "},
+       {"id ", "id ", "option ", "option ", "option ", "option ", "option ", "option ", "option ", "option ",
+        "uciok", "bestmove "},
        baseSetting,
        99999999999.0 * 1e3},
   };

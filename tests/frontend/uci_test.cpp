@@ -32,6 +32,7 @@ TEST_F(Uci, IdentifiesItself) {
                                       "option name Hash type spin default 64 min 0 max 2048",
                                       "option name Ponder type check default false",
                                       "option name Threads type spin default 1 min 1 max 256",
+                                      "option name MultiPV type spin default 1 min 1 max 256",
                                       "option name Clear Hash type button",
                                       "option name Move Overhead type spin default 0 min 0 max 5000",
                                       "option name OwnBook type check default false",
