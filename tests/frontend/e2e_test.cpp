@@ -59,6 +59,11 @@ TEST(EndToEnd, ExactReplies) {
         "option name Hash type spin default 64 min 0 max 2048", "option name Ponder type check default false",
         "uciok", "info string hash size -1 MB refused: the table takes 0 to 2048 MB and stays as it was",
         "readyok", "Illegal position", "readyok"}},
+      {"lines ending in CR LF, as a Windows front end writes them",
+       {"uci\r", "setoption name Hash value 1\r", "isready\r", "setoption name Hash value x\r", "isready\r"},
+       {"id name Tarvik v.075", "id author Quen Talbor",
+        "option name Hash type spin default 64 min 0 max 2048", "option name Ponder type check default false",
+        "uciok", "readyok", "info string setoption name Hash needs a value in MB", "readyok"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
