@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform.h"
+
 TranspositionTable transTable;
 
 uint32_t bucketCountFor(int64_t megabytes) {
@@ -19,7 +21,7 @@ TranspositionTable::TranspositionTable() {
 TranspositionTable::~TranspositionTable() { release(); }
 
 void TranspositionTable::release() {
-  if (slots != spare) std::free(slots);
+  if (slots != spare) freeTableMemory(slots, uint64_t(bucketCount) * bucketSize * ENTRY_BYTES);
   slots = nullptr;
 }
 
@@ -35,13 +37,13 @@ void TranspositionTable::useSpareBucket() {
 bool TranspositionTable::allocate(int64_t megabytes) {
   if (megabytes < 0 || megabytes > MAX_HASH_MB) return false;
   uint32_t count = bucketCountFor(megabytes);
-  auto* block = static_cast<HashSlot*>(std::calloc(uint64_t(count) * bucketSize, ENTRY_BYTES));
+  auto* block = static_cast<HashSlot*>(allocateTableMemory(uint64_t(count) * bucketSize * ENTRY_BYTES));
   if (!block) return false;
   release();
   slots = block;
   bucketCount = count;
   bucketMask = count - 1;
-  pristine = true;  // calloc's block is zero already
+  pristine = true;  // the system's block is zero already
   clear();
   return true;
 }

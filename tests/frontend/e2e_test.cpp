@@ -77,6 +77,15 @@ TEST(EndToEnd, ExactReplies) {
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
         "uciok", "info string hash size -1 MB refused: the table takes 0 to 2048 MB and stays as it was",
         "readyok", "Illegal position", "readyok"}},
+      {"lines ending in CR LF, as a Windows front end writes them",
+       {"uci\r", "setoption name Hash value 1\r", "isready\r", "setoption name Hash value x\r", "isready\r"},
+       {"id name Tarvik v.075", "id author Quen Talbor",
+        "option name Hash type spin default 64 min 0 max 2048", "option name Ponder type check default false",
+        "option name Threads type spin default 1 min 1 max 256",
+        "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
+        "option name Move Overhead type spin default 0 min 0 max 5000",
+        "option name OwnBook type check default false", "option name Book File type string default <empty>",
+        "uciok", "readyok", "info string setoption name Hash needs a value in MB", "readyok"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,8 @@
 // Drives the built engine through pipes: send lines, read lines with a
 // timeout, close the input, wait for the exit status, read what it wrote
-// to standard error.
+// to standard error. The engine under test is the one just built, or the
+// command in TARVIK_ENGINE ("wine build-win/tarvik.exe", "qemu-aarch64
+// build-arm64/tarvik"), so the same transcripts drive a cross-built engine.
 #pragma once
 
 #include <fcntl.h>
@@ -25,6 +27,16 @@
 
 extern char** environ;
 
+// the command that starts the engine under test, split at spaces
+inline std::vector<std::string> engineUnderTest() {
+  const char* command = std::getenv("TARVIK_ENGINE");
+  if (command == nullptr || *command == '\0') return {TARVIK_BINARY};
+  std::vector<std::string> words;
+  std::istringstream text(command);
+  for (std::string word; text >> word;) words.push_back(word);
+  return words;
+}
+
 class EngineProcess {
  public:
   using Clock = std::chrono::steady_clock;
@@ -42,10 +54,13 @@ class EngineProcess {
     posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errorFd_, 2);
-    std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    std::vector<std::string> command =
+        binary == TARVIK_BINARY ? engineUnderTest() : std::vector<std::string>{binary};
+    command.insert(command.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(toChild[0]);
     close(fromChild[1]);
@@ -91,6 +106,8 @@ class EngineProcess {
       if (end != std::string::npos) {
         std::string line = buffer_.substr(0, end);
         buffer_.erase(0, end + 1);
+        // a Windows build writes text: its lines end in CR LF
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         transcript_.push_back(line);
         return line;
       }

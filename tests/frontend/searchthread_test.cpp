@@ -1,10 +1,12 @@
 // The search thread: one at most, always joined, and a launch the system
 // refuses leaves the engine idle with one line said about it.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <fstream>
 
@@ -36,10 +38,13 @@ TEST_F(FrontEnd, FinishedSearchIsJoinedBeforeTheNextLine) {
   EXPECT_FALSE(searchThread.joinable());
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(_WIN32)
 // In a child process with almost no address space left, no new thread stack
 // can be mapped: the launch fails and the engine must carry on idle.
 TEST_F(FrontEnd, RefusedThreadLeavesTheEngineIdle) {
+#ifdef TARVIK_EMULATED
+  GTEST_SKIP() << "under user-mode emulation the address-space limit binds the emulator, not the engine";
+#endif
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

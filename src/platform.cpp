@@ -1,0 +1,109 @@
+// Large pages for the table. Linux: an anonymous mapping aligned to 2 MB
+// with madvise(MADV_HUGEPAGE), which transparent huge pages then fill.
+// Windows: VirtualAlloc with MEM_LARGE_PAGES when the account holds the
+// privilege to lock pages, else plain VirtualAlloc. Elsewhere: calloc. Fresh
+// pages from the system are zero, so nothing here writes the block. Getting
+// no large pages is never an error: the block is plain memory then.
+#include "platform.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(_WIN32)
+#include <windows.h>
+#elif defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace {
+bool lastBlockLarge = false;
+
+#if defined(__linux__)
+constexpr std::size_t LARGE_PAGE = std::size_t(2) << 20;
+
+std::size_t roundUp(std::size_t bytes, std::size_t unit) { return (bytes + unit - 1) / unit * unit; }
+
+void* mapAligned(std::size_t bytes) {
+  // map one large page more than needed and cut the ends off, so the block
+  // starts on a large-page boundary
+  const std::size_t size = roundUp(bytes, LARGE_PAGE);
+  void* mapped = mmap(nullptr, size + LARGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = roundUp(start, LARGE_PAGE);
+  if (aligned > start) munmap(mapped, aligned - start);
+  const std::uintptr_t end = start + size + LARGE_PAGE;
+  if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+  void* block = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+  lastBlockLarge = madvise(block, size, MADV_HUGEPAGE) == 0;
+#endif
+  return block;
+}
+#endif
+
+#if defined(_WIN32)
+// the privilege to lock pages in memory, which large pages need; an account
+// without it (the default) gets plain pages
+bool enableLockMemoryPrivilege() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return false;
+  TOKEN_PRIVILEGES privileges{};
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  bool enabled = false;
+  if (LookupPrivilegeValueA(nullptr, "SeLockMemoryPrivilege", &privileges.Privileges[0].Luid) &&
+      AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr)) {
+    // AdjustTokenPrivileges succeeds without granting a privilege the account lacks
+    enabled = GetLastError() == ERROR_SUCCESS;
+  }
+  CloseHandle(token);
+  return enabled;
+}
+
+void* largePagesBlock(std::size_t bytes) {
+  const SIZE_T page = GetLargePageMinimum();
+  if (page == 0 || !enableLockMemoryPrivilege()) return nullptr;
+  const SIZE_T size = (bytes + page - 1) / page * page;
+  return VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, PAGE_READWRITE);
+}
+#endif
+}  // namespace
+
+void* allocateTableMemory(std::size_t bytes) {
+  lastBlockLarge = false;
+  if (bytes == 0) bytes = 1;
+#if defined(_WIN32)
+  if (void* block = largePagesBlock(bytes)) {
+    lastBlockLarge = true;
+    return block;
+  }
+  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+#elif defined(__linux__)
+  // a table smaller than one large page gains nothing from one
+  if (bytes < LARGE_PAGE) return std::calloc(bytes, 1);
+  return mapAligned(bytes);
+#else
+  return std::calloc(bytes, 1);
+#endif
+}
+
+void freeTableMemory(void* block, std::size_t bytes) {
+  if (block == nullptr) return;
+  if (bytes == 0) bytes = 1;
+#if defined(_WIN32)
+  (void)bytes;
+  VirtualFree(block, 0, MEM_RELEASE);
+#elif defined(__linux__)
+  if (bytes < LARGE_PAGE) {
+    std::free(block);
+  } else {
+    munmap(block, roundUp(bytes, LARGE_PAGE));
+  }
+#else
+  (void)bytes;
+  std::free(block);
+#endif
+}
+
+bool tableMemoryIsLarge() { return lastBlockLarge; }
