@@ -48,8 +48,10 @@ std::vector<int> ownCores() {
 
 std::string coreList(const std::vector<int>& cores, int count) {
   std::string list;
-  for (int i = 0; i < count && i < int(cores.size()); i++)
-    list += (i ? "," : "") + std::to_string(cores[size_t(i)]);
+  for (int i = 0; i < count && i < int(cores.size()); i++) {
+    if (i > 0) list += ',';
+    list += std::to_string(cores[size_t(i)]);
+  }
   return list;
 }
 

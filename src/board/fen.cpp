@@ -284,6 +284,9 @@ std::string fenString() {
     out += char('a' + epFile - 1);
     out += wtm == WHITE ? '6' : '3';
   }
-  out += " " + std::to_string(reversibleCount) + " " + std::to_string(gamePly / 2 + 1);
+  out += ' ';
+  out += std::to_string(reversibleCount);
+  out += ' ';
+  out += std::to_string(gamePly / 2 + 1);
   return out;
 }

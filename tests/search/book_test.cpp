@@ -4,11 +4,12 @@
 #include "search/book.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,26 +40,29 @@ void putEntry(std::string& bytes, uint64_t key, uint16_t move, uint16_t weight) 
 
 class Book : public ::testing::Test {
  protected:
+  // a folder of this test's own, on every system the tests run on
   void SetUp() override {
-    char dir[] = "/tmp/tarvik-book-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    static int made = 0;
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; dir_.empty() && attempt < 100; ++attempt) {
+      const auto dir =
+          base / ("tarvik-book-" + std::to_string(std::random_device{}()) + "-" + std::to_string(++made));
+      if (std::filesystem::create_directory(dir)) dir_ = dir.string();
+    }
+    ASSERT_FALSE(dir_.empty());
     resetEngine();
   }
   void TearDown() override {
     closeBook();
-    for (const std::string& file : files_) std::remove(file.c_str());
-    rmdir(dir_.c_str());
+    std::filesystem::remove_all(dir_);
     resetEngine();
   }
   std::string write(const std::string& name, const std::string& bytes) {
     const std::string path = dir_ + "/" + name;
     std::ofstream(path, std::ios::binary) << bytes;
-    files_.push_back(path);
     return path;
   }
   std::string dir_;
-  std::vector<std::string> files_;
 };
 }  // namespace
 
