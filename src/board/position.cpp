@@ -3,11 +3,11 @@
 #include <cstring>
 
 constinit thread_local uint8_t board[BOARD_CELLS];
-constinit thread_local PieceList pieceList[2];
+constinit thread_local PieceList pieceList[2] = {};
 // the list pointers are set wherever a position is set up, on the thread that owns it
 constinit thread_local PieceRef kingRef[2] = {};
 constinit thread_local int wtm = WHITE;
-constinit thread_local PlyRecord plyStack[PLY_STACK_SIZE];
+constinit thread_local PlyRecord plyStack[PLY_STACK_SIZE] = {};
 constinit thread_local int ply = 0;
 constinit thread_local uint16_t reversibleCount = 0;
 constinit thread_local int repetitionFloor = NO_REPETITION_FLOOR;

@@ -177,7 +177,7 @@ struct PawnEntry {
 };
 constexpr int PAWN_CACHE_BITS = 10;
 // each search thread keeps its own
-constinit thread_local PawnEntry pawnCache[1 << PAWN_CACHE_BITS];
+constinit thread_local PawnEntry pawnCache[1 << PAWN_CACHE_BITS] = {};
 
 // out of line, so that the key read for the probe need not outlive it
 [[gnu::noinline]] void refillPawnEntry(PawnEntry& e) {

@@ -13,7 +13,7 @@ constinit thread_local uint64_t hashProbes, hashValueCuts, hashMoveTries, hashMo
 constinit thread_local uint64_t nullMoveProbes, nullMoveCutoffs, futilityProbes, futilityHits;
 constinit thread_local uint64_t killer1Probes, killer1Hits, killer2Probes, killer2Hits;
 
-constinit thread_local PvLine pv[MAX_PLY];
+constinit thread_local PvLine pv[MAX_PLY] = {};
 
 namespace {
 constexpr int COUNTED_MOVE_INDICES = 5;
