@@ -57,6 +57,19 @@ Measured ourSearch(const std::string& fen, int depth) {
   return m;
 }
 
+// our rate over the positions, a clean search of each to the depth a pass
+Figure ourSearches(const std::vector<std::string>& fens, int depth) {
+  return measureRuns([&] {
+    Pass pass;
+    for (const std::string& fen : fens) {
+      const Measured m = ourSearch(fen, depth);
+      pass.count += m.nodes;
+      pass.seconds += m.seconds;
+    }
+    return pass;
+  });
+}
+
 // A UCI engine on two pipes; only the bench talks to other programs.
 class PeerEngine {
  public:
@@ -179,15 +192,7 @@ void benchMultiPv(int depth) {
     announce("search, " + std::to_string(fens.size()) + " positions at depth " + std::to_string(depth) +
              ", " + std::to_string(lines) + (lines == 1 ? " line" : " lines"));
     setMultiPv(lines);
-    const Figure figure = measureRuns([&] {
-      Pass pass;
-      for (const std::string& fen : fens) {
-        const Measured m = ourSearch(fen, depth);
-        pass.count += m.nodes;
-        pass.seconds += m.seconds;
-      }
-      return pass;
-    });
+    const Figure figure = ourSearches(fens, depth);
     if (lines == 1) one = figure;
     std::string text =
         rateLine("multipv " + std::to_string(lines), figure.countPerPass, figure.secondsPerPass());
@@ -209,15 +214,7 @@ void benchSearchPeers(int depth) {
   const std::string task = std::to_string(fens.size()) + " positions at depth " + std::to_string(depth);
   announce("search, tarvik on " + task);
   resizeHashTable(BENCH_HASH_MB);
-  const Figure ours = measureRuns([&] {
-    Pass pass;
-    for (const std::string& fen : fens) {
-      const Measured m = ourSearch(fen, depth);
-      pass.count += m.nodes;
-      pass.seconds += m.seconds;
-    }
-    return pass;
-  });
+  const Figure ours = ourSearches(fens, depth);
   resizeHashTable(DEFAULT_HASH_MB);
   writeLine(rateLine("tarvik", ours.countPerPass, ours.secondsPerPass()));
   for (const Peer& peer : peers) {
