@@ -78,7 +78,7 @@ class TranspositionTable {
     __builtin_prefetch(first);
     __builtin_prefetch(first + sizeof(HashSlot) * bucketSize - 1);
   }
-  uint64_t usedBytes() const { return used.load(std::memory_order_relaxed); }
+  uint64_t usedBytes() const;
 
   // all buckets in one block, bucket i at slots[i * bucketSize]
   HashSlot* slots = nullptr;
@@ -90,12 +90,18 @@ class TranspositionTable {
   void useSpareBucket();
   // The bookkeeping sits on a cache line of its own, away from the fields
   // every probe reads, and is written only when it changes.
-  // used: the bytes of the entries filled since the last clear.
+  // used: the bytes of the entries filled since the last clear, counted
+  // apart by each thread on a line of its own, so that threads filling an
+  // empty table do not fight over one counter.
   // pristine: nothing stored since the block was zeroed, so clearing it
   // again is free. The block comes zeroed from calloc, so a table nobody
   // searched with is never touched, and start-up does not page in 64 MB.
-  alignas(64) std::atomic<uint64_t> used{0};
-  std::atomic<bool> pristine{false};
+  struct alignas(64) FillCount {
+    std::atomic<uint64_t> bytes{0};
+  };
+  static constexpr int fillCounts = 16;
+  FillCount used[fillCounts];
+  alignas(64) std::atomic<bool> pristine{false};
   // the single bucket the table falls back to when nothing else can be had
   alignas(64) HashSlot spare[bucketSize];
 };

@@ -98,25 +98,43 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
   saveScores();
   if (searchStopped()) return alpha;
 
-  // 10. move loop
+  // 10. move loop; moves put off while other threads search them come last
   const int alphaOnEntry = alpha;
+  const bool spread = depth >= SPREAD_MIN_DEPTH && spreadOut.load(std::memory_order_relaxed);
+  Move putOff[MAX_PUT_OFF];
+  int putOffCount = 0, putOffTaken = 0;
   Move list[MAX_MOVES];
   int count = PICKER_NOT_GENERATED;
   int legal = 0;
   Move firstLegal = NO_MOVE;
   Move cutMove = NO_MOVE;
-  for (int index = 0; index < count; ++index) {
-    const Move move = nextMove(list, index, count, hashMoveFlag, &entry, wtm, false);
-    if (count == 0) break;
-    makeMove(move);
-    if (!isLegal(move, inCheck)) {
-      unmakeMove(move);
-      continue;
+  for (int index = 0;; ++index) {
+    Move move;
+    if (index < count) {
+      move = nextMove(list, index, count, hashMoveFlag, &entry, wtm, false);
+      if (count == 0) break;
+      makeMove(move);
+      if (!isLegal(move, inCheck)) {
+        unmakeMove(move);
+        continue;
+      }
+      if (spread && legal > 0 && putOffCount < MAX_PUT_OFF && othersSearching(hashKey)) {
+        unmakeMove(move);
+        putOff[putOffCount++] = move;
+        continue;
+      }
+    } else if (putOffTaken < putOffCount) {
+      move = putOff[putOffTaken++];
+      makeMove(move);
+    } else {
+      break;
     }
     transTable.prefetch(keyLow(hashKey));
     updateScoresForMove(move);
     checkPositionIfAsked();
 
+    const uint64_t key = hashKey;
+    if (spread) markSearching(key);
     int score;
     if (legal == 0) {
       firstLegal = move;
@@ -124,6 +142,7 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
     } else {
       score = searchLaterMove(move, depth, alpha, beta, legal, inCheck);
     }
+    if (spread) unmarkSearching(key);
     if (searchStopped()) {
       unmakeMove(move);
       checkPositionIfAsked();

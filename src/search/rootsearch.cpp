@@ -1,5 +1,6 @@
 #include "search/rootsearch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -96,17 +97,42 @@ bool decideResignation(int score) {
   return lostForSure || (score < -RESIGN_SCORE && resignCount >= RESIGN_SEARCHES);
 }
 
-// A helper's iterations over the root it took over. The odd helpers start a
-// ply deeper, so the threads do not all finish the same depth at the same
-// time and each finds the table filled deeper by the others.
+int lastIterationDepth() { return depthLimit < MAX_ITERATION_DEPTH ? depthLimit : MAX_ITERATION_DEPTH; }
+
+// A helper's iterations over the root it took over, each offered to the
+// deciding thread once finished. The odd helpers start a ply deeper, so the
+// threads do not all finish the same depth at the same time and each finds
+// the table filled deeper by the others.
 void helperIterations(int helper) {
   resetSearchRecords();
   clearKillerCounts();
   rootStableIterations = 0;
-  for (int depth = 2 + (helper & 1); depth <= MAX_ITERATION_DEPTH && !searchStopped(); ++depth) {
+  for (int depth = 2 + (helper & 1); depth <= lastIterationDepth() && !searchStopped(); ++depth) {
     iterationDepth = uint32_t(depth);
-    searchRoot(depth, -INFINITE_SCORE, INFINITE_SCORE);
+    const int score = searchRoot(depth, -INFINITE_SCORE, INFINITE_SCORE);
+    if (!searchStopped()) publishIteration(depth, score, pv[0].moves, pv[0].length);
   }
+}
+
+// The deciding thread takes a helper's iteration as deep as the one it cut
+// short, or deeper than the one it finished: its line becomes the best line.
+bool takeHelpersIteration(int& score) {
+  FinishedIteration done;
+  const int depth = int(iterationDepth) + (searchStopped() ? 0 : 1);
+  if (!takeHelperIteration(depth, done)) return false;
+  uint32_t index = 0;
+  while (index < rootMoveCount && rootMoves[index] != done.line[0]) ++index;
+  if (index == rootMoveCount || done.length == 0) return false;
+  if (index != 0) {
+    rootStableIterations = 0;
+    bringToFront(index);
+  }
+  iterationDepth = uint32_t(done.depth);
+  pv[0].length = uint8_t(done.length);
+  std::copy(done.line, done.line + done.length, pv[0].moves);
+  score = done.score;
+  printBestLine(score);
+  return true;
 }
 
 SearchResult resultOf(int score) {
@@ -234,18 +260,20 @@ SearchResult iterativeDeepening() {
   bool decided = false;
   if (searchStopped()) noteTimeSpent();
   while (!searchStopped()) {
-    if (severalLines)
+    if (severalLines) {
       score = searchRootLines(int(iterationDepth));
-    else
+    } else {
+      followHelpersAt(int(iterationDepth));
       score = searchRoot(int(iterationDepth), -INFINITE_SCORE, INFINITE_SCORE);
-    if (searchStopped() && score == STOPPED_SCORE) score = previousScore;
+    }
+    const bool taken = takeHelpersIteration(score);
+    if (!taken && searchStopped() && score == STOPPED_SCORE) score = previousScore;
     noteTimeSpent();
     if (shouldStopAfterIteration(score)) {
       decided = true;
       break;
     }
-    const int lastDepth = depthLimit < MAX_ITERATION_DEPTH ? depthLimit : MAX_ITERATION_DEPTH;
-    if (int(iterationDepth) >= lastDepth) break;
+    if (int(iterationDepth) >= lastIterationDepth()) break;
     ++iterationDepth;
     if (searchStopped()) break;
     previousScore = score;

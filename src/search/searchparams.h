@@ -11,6 +11,11 @@ constexpr int SEARCH_PLY_LIMIT = MAX_PLY - 2;
 // checkLimits runs whenever the node count has these low bits all set
 constexpr uint64_t NODE_POLL_MASK = 511;
 
+// several threads: the depth from which a node puts off the moves another
+// thread is searching, and how many it can hold
+constexpr int SPREAD_MIN_DEPTH = 3;
+constexpr int MAX_PUT_OFF = 32;
+
 // total material weight (both sides) at or below which the cheap material
 // shortcuts of the quiescence search are unsafe: pawn endings and the like
 constexpr int SHORTCUT_MATERIAL_FLOOR = 24;

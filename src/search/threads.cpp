@@ -15,6 +15,31 @@
 #include "timectl/timecontrol.h"
 
 constinit thread_local const std::atomic<bool>* stopFlag = &stopSearch;
+std::atomic<bool> spreadOut{false};
+
+namespace {
+
+// the positions being searched now, one key's high half per slot; a
+// collision only puts a move off that need not be
+constexpr uint32_t SEARCHING_SLOTS = 1u << 15;
+std::atomic<uint32_t> searching[SEARCHING_SLOTS];
+
+std::atomic<uint32_t>& searchingSlot(uint64_t key) {
+  return searching[uint32_t(key) & (SEARCHING_SLOTS - 1)];
+}
+
+}  // namespace
+
+bool othersSearching(uint64_t key) {
+  return searchingSlot(key).load(std::memory_order_relaxed) == uint32_t(key >> 32);
+}
+
+void markSearching(uint64_t key) { searchingSlot(key).store(uint32_t(key >> 32), std::memory_order_relaxed); }
+
+void unmarkSearching(uint64_t key) {
+  uint32_t mine = uint32_t(key >> 32);
+  searchingSlot(key).compare_exchange_strong(mine, 0, std::memory_order_relaxed);
+}
 
 namespace {
 
@@ -91,6 +116,8 @@ class HelperPool {
       }
       work = job;
       running = active;
+      finished.depth = 0;
+      finishedDepth.store(0, std::memory_order_relaxed);
 
       ++generation;
     }
@@ -107,10 +134,33 @@ class HelperPool {
     return sum;
   }
 
+  std::atomic<int> finishedDepth{0};
+  // the deciding thread's stop flag while it follows the helpers: the front
+  // end's stop or a helper's deeper iteration raises it
+  std::atomic<bool> decidingStop{false};
+
   uint64_t publishedNodes() const {
     uint64_t sum = 0;
     for (int i = 0; i < active; i++) sum += slots[size_t(i)]->nodes.load(std::memory_order_relaxed);
     return sum;
+  }
+
+  // the deepest iteration a helper finished in this search
+  void publish(int depth, int score, const Move* line, int length) {
+    std::lock_guard<std::mutex> lock(finishedMutex);
+    if (depth <= finished.depth) return;
+    finished.depth = depth;
+    finished.score = score;
+    finished.length = std::min(length, MAX_PLY);
+    std::copy(line, line + finished.length, finished.line);
+    finishedDepth.store(depth, std::memory_order_release);
+  }
+
+  bool take(int depth, FinishedIteration& out) {
+    if (finishedDepth.load(std::memory_order_acquire) < depth) return false;
+    std::lock_guard<std::mutex> lock(finishedMutex);
+    out = finished;
+    return true;
   }
 
   PositionSnapshot root;
@@ -149,12 +199,17 @@ class HelperPool {
   int running = 0;  // of those, the ones not yet parked
   bool quitting = false;
   void (*work)(int) = nullptr;
+  std::mutex finishedMutex;
+  FinishedIteration finished;
 };
 
 HelperPool pool;
 std::atomic<int> wantedThreads{1};
 // the count the running search started with
 int threadsInSearch = 1;
+// the depth the deciding thread searches while it follows the helpers, 0
+// when not; only the deciding thread writes it
+std::atomic<int> followedDepth{0};
 
 }  // namespace
 
@@ -175,20 +230,47 @@ void startHelpers(void (*work)(int)) {
   takeSnapshot(pool.root);
   std::memcpy(pool.rootList, rootMoves, sizeof rootMoves);
   pool.rootCount = rootMoveCount;
+  spreadOut.store(true, std::memory_order_relaxed);
   pool.start(threadsInSearch - 1, work);
 }
 
 SearchStatistics stopHelpers() {
   if (threadsInSearch <= 1) return SearchStatistics{};
   threadsInSearch = 1;
+  followedDepth.store(0, std::memory_order_relaxed);
+  stopFlag = &stopSearch;
+  spreadOut.store(false, std::memory_order_relaxed);
   return pool.stop();
 }
 
 uint64_t nodesAllThreads() { return threadsInSearch <= 1 ? nodes : nodes + pool.publishedNodes(); }
 
+void publishIteration(int depth, int score, const Move* line, int length) {
+  pool.publish(depth, score, line, length);
+}
+
+void followHelpersAt(int depth) {
+  if (threadsInSearch <= 1) return;
+  followedDepth.store(depth, std::memory_order_relaxed);
+  pool.decidingStop.store(stopSearch.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  stopFlag = &pool.decidingStop;
+}
+
+int decidingDepth() { return followedDepth.load(std::memory_order_relaxed); }
+
+bool takeHelperIteration(int depth, FinishedIteration& out) {
+  if (decidingDepth() == 0 || !pool.take(depth, out)) return false;
+  pool.decidingStop.store(stopSearch.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  return true;
+}
+
 void pollSearch() {
   if (ownSlot == nullptr) {
     checkLimits(nodes, nodesAllThreads());
+    const int followed = decidingDepth();
+    if (followed > 0 && (stopSearch.load(std::memory_order_relaxed) ||
+                         pool.finishedDepth.load(std::memory_order_relaxed) >= followed))
+      pool.decidingStop.store(true, std::memory_order_relaxed);
     return;
   }
   ownSlot->nodes.store(nodes, std::memory_order_relaxed);

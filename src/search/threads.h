@@ -10,6 +10,7 @@
 
 #include "flags.h"
 #include "timectl/output.h"
+#include "types.h"
 
 constexpr int MAX_SEARCH_THREADS = 256;
 
@@ -37,6 +38,35 @@ SearchStatistics stopHelpers();
 uint64_t nodesAllThreads();
 // adds every counter of s to sum (the time stays sum's)
 void addStatistics(SearchStatistics& sum, const SearchStatistics& s);
+// An iteration a helper finished with the whole root list searched.
+struct FinishedIteration {
+  int depth = 0;
+  int score = 0;
+  int length = 0;
+  Move line[MAX_PLY];
+};
+// a helper: offers the iteration it just finished, taken when it is the
+// deepest finished so far in this search
+void publishIteration(int depth, int score, const Move* line, int length);
+// The deciding thread, before each iteration, lets a helper's finished
+// iteration cut its own short: one at least as deep as depth, once
+// published, stops this thread's search, so that it can take the result.
+void followHelpersAt(int depth);
+// the depth the deciding thread searches now, 0 when it does not follow
+int decidingDepth();
+// the deepest iteration helpers finished, when at least depth deep; it
+// clears what a helper's iteration did to this thread's stop flag
+bool takeHelperIteration(int depth, FinishedIteration& out);
+
+// While helpers run, a thread that is about to search a later move whose
+// position another thread is searching puts it off to the end of the node
+// (by then the table may hold its value), so the threads spread out over
+// the tree instead of walking it together.
+extern std::atomic<bool> spreadOut;
+bool othersSearching(uint64_t key);
+void markSearching(uint64_t key);
+void unmarkSearching(uint64_t key);
+
 // every few hundred nodes: a helper publishes its count, the deciding
 // thread checks the node and time limits
 void pollSearch();

@@ -67,18 +67,6 @@ std::vector<std::vector<PrintedLine>> groupsOf(const std::vector<std::string>& p
   return groups;
 }
 
-// every move of the line is legal in turn from fen
-bool legalLine(const std::string& fen, const std::vector<std::string>& moves) {
-  setPosition(fen);
-  for (const std::string& move : moves) {
-    if (isNoMove(legalMove(move))) return false;
-    makeTextMove(move);
-  }
-  ply = 0;
-  setPosition(fen);
-  return !moves.empty();
-}
-
 void expectSoundGroup(const std::string& fen, const std::vector<PrintedLine>& group, size_t lines) {
   ASSERT_EQ(group.size(), lines);
   std::set<std::string> firstMoves;

@@ -79,6 +79,18 @@ inline void makeTextMove(const std::string& text) {
   updateScoresForMove(move);
 }
 
+// every move of the line is legal in turn from fen
+inline bool legalLine(const std::string& fen, const std::vector<std::string>& moves) {
+  setPosition(fen);
+  for (const std::string& move : moves) {
+    if (isNoMove(legalMove(move))) return false;
+    makeTextMove(move);
+  }
+  ply = 0;
+  setPosition(fen);
+  return !moves.empty();
+}
+
 inline std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines,
                                                   const std::string& prefix) {
   std::vector<std::string> found;

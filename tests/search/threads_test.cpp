@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 #include "frontend/benchrun.h"
@@ -20,13 +21,21 @@ class ParallelSearch : public SearchTest {
   }
 };
 
-// the depth of a UCI thinking line, or -1
-int depthOf(const std::string& line) {
+// a UCI thinking line: its depth (-1 for another line) and its moves
+struct ThinkingLine {
+  int depth = -1;
+  std::vector<std::string> moves;
+};
+
+ThinkingLine parseThinking(const std::string& line) {
+  ThinkingLine parsed;
   std::istringstream words(line);
   std::string info, word;
-  int depth = -1;
-  if (words >> info >> word >> depth && info == "info" && word == "depth") return depth;
-  return -1;
+  if (!(words >> info >> word >> parsed.depth) || info != "info" || word != "depth") return {};
+  while (words >> word)
+    if (word == "pv")
+      while (words >> word) parsed.moves.push_back(word);
+  return parsed;
 }
 
 TEST_F(ParallelSearch, FourThreadsGiveALegalMoveInEveryBenchPosition) {
@@ -42,15 +51,24 @@ TEST_F(ParallelSearch, FourThreadsGiveALegalMoveInEveryBenchPosition) {
     const std::string& last = lines.back();
     ASSERT_EQ(last.rfind("bestmove ", 0), 0u) << last;
     EXPECT_FALSE(isNoMove(legalMove(last.substr(9, last.find(' ', 9) - 9)))) << last;
-    // the helpers print nothing: the deciding thread's depths only grow
+    // The helpers print nothing: the deciding thread's depths only grow, and
+    // a line it took over from a helper is as legal as its own. The search
+    // ends at its depth with the move of one of that depth's lines (the last
+    // may be a fail high that the full window did not confirm).
     int depth = 0;
+    std::set<std::string> lastDepthMoves;
     for (const std::string& line : lines) {
-      const int d = depthOf(line);
-      if (d < 0) continue;
-      EXPECT_GE(d, depth) << line;
-      EXPECT_LE(d, 7) << line;
-      depth = d;
+      const ThinkingLine t = parseThinking(line);
+      if (t.depth < 0) continue;
+      EXPECT_GE(t.depth, depth) << line;
+      EXPECT_LE(t.depth, 7) << line;
+      EXPECT_TRUE(legalLine(fen, t.moves)) << line;
+      if (t.depth > depth) lastDepthMoves.clear();
+      if (!t.moves.empty()) lastDepthMoves.insert(t.moves[0]);
+      depth = t.depth;
     }
+    EXPECT_EQ(depth, 7);
+    EXPECT_EQ(lastDepthMoves.count(last.substr(9, last.find(' ', 9) - 9)), 1u) << last;
     EXPECT_GE(totalNodes - before, nodes) << "the totals count every thread";
     helpersCounted = helpersCounted || totalNodes - before > nodes;
   }
