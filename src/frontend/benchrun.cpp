@@ -38,14 +38,13 @@ uint64_t benchSearchNodes(const char* fen, int depth) {
   setDepthOnlySearch(depth);
   const bool wasUci = uciMode, wasXboard = xboardMode;
   resetFlags();
-  uciMode = true;
+  enterUciMode();
   shuffleRootMoves = false;
   startCapture();
-  engineBusy = true;
+  markEngineBusy();
   searchThreadBody();
   stopCapture();
-  uciMode = wasUci;
-  xboardMode = wasXboard;
+  setProtocolModes(wasUci, wasXboard);
   return nodes;
 }
 

@@ -70,7 +70,7 @@ void clearKillerCounts() { killer1Probes = killer1Hits = killer2Probes = killer2
 
 SearchStatistics searchStatistics() {
   SearchStatistics s = searchCounters();
-  s.timeSpent = timeSpent;
+  s.timeSpent = timeSettings.timeSpent;
   return s;
 }
 

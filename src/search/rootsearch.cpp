@@ -80,7 +80,7 @@ void holdUntilReleased() {
 
 bool shouldStopAfterIteration(int score) {
   if (analyzeMode || pondering) return false;
-  if (timeSpent > timeToThink && nodeLimit == 0) return true;
+  if (timeSettings.timeSpent > timeSettings.timeToThink && timeSettings.nodeLimit == 0) return true;
   if (std::abs(score) > MATE_BOUND && !searchStopped()) return true;
   return rootMoveCount == 1 && iterationDepth >= SINGLE_MOVE_MAX_DEPTH;
 }
@@ -216,7 +216,7 @@ void printFailHigh(Move move, int score) {
 
 SearchResult iterativeDeepening() {
   // 1. engineBusy stays up until the front end has reported the result
-  engineBusy = true;
+  markEngineBusy();
   prepareSearch();
 
   // 2. the root list exists before anyone looks at the stop flag, so that a
@@ -244,7 +244,8 @@ SearchResult iterativeDeepening() {
       decided = true;
       break;
     }
-    const int lastDepth = depthLimit < MAX_ITERATION_DEPTH ? depthLimit : MAX_ITERATION_DEPTH;
+    const int lastDepth =
+        timeSettings.depthLimit < MAX_ITERATION_DEPTH ? timeSettings.depthLimit : MAX_ITERATION_DEPTH;
     if (int(iterationDepth) >= lastDepth) break;
     ++iterationDepth;
     if (searchStopped()) break;
@@ -254,8 +255,8 @@ SearchResult iterativeDeepening() {
   const SearchStatistics helpers = stopHelpers();
 
   // 4. a ponder search that ran into its exact time ends its pondering
-  if (!decided && pondering && timeExact) {
-    pondering = false;
+  if (!decided && pondering && timeSettings.timeExact) {
+    endPondering();
     leaveExactMode();
   }
 
@@ -264,7 +265,7 @@ SearchResult iterativeDeepening() {
   leaveKillerCounts();
   result.statistics = searchStatistics();
   addStatistics(result.statistics, helpers);
-  totalTime += timeSpent;
+  totalTime += timeSettings.timeSpent;
   totalNodes += result.statistics.nodes;
   stopSearchClock();
   return result;

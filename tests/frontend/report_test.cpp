@@ -47,12 +47,12 @@ TEST_F(SearchReport, UciBestmoveWithAndWithoutPonder) {
     SearchResult result = openingResult();
     if (!c.hasPonder) result.ponderMove = NO_MOVE;
     setMode(Mode::Uci);
-    analyzeMode = c.infinite;
+    if (c.infinite) enterAnalyzeMode();
     const std::string fen = fenString();
     EXPECT_EQ(report(result), std::vector<std::string>{c.line});
     EXPECT_EQ(fenString(), fen) << "UCI does not play the move itself";
     EXPECT_TRUE(searchFinished);
-    analyzeMode = false;
+    leaveAnalyzeMode();
   }
 }
 
@@ -87,7 +87,7 @@ TEST_F(SearchReport, DiscardedResultPrintsNothing) {
   const SearchResult result = openingResult();
   setMode(Mode::Xboard);
   const std::string fen = fenString();
-  discardResult = true;
+  discardSearchResult();
   EXPECT_TRUE(report(result).empty());
   EXPECT_EQ(fenString(), fen);
   EXPECT_TRUE(searchFinished);

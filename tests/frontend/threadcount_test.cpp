@@ -44,8 +44,8 @@ TEST_F(FrontEnd, ThreadCountFromEveryProtocol) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     resetFrontEnd();
-    if (std::string(c.mode) == "uci") uciMode = true;
-    if (std::string(c.mode) == "xboard") xboardMode = true;
+    if (std::string(c.mode) == "uci") enterUciMode();
+    if (std::string(c.mode) == "xboard") setProtocolModes(uciMode, true);
     EXPECT_EQ(handle({c.line}), c.printed);
     EXPECT_EQ(searchThreads(), c.threads);
   }

@@ -123,7 +123,7 @@ TEST_F(AlphaBeta, FutilityOnlyAfterAQuietMoveAndBelowMateScores) {
 TEST_F(AlphaBeta, InterruptedNodeLeavesNoTrace) {
   const char* inCheck = "r3k2r/ppp2ppp/2n5/8/8/2b5/PPP2PPP/R2QK2R w KQkq - 0 1";  // Bc3+, not lost
   setUp(inCheck);
-  stopSearch = true;
+  limitReached();
   EXPECT_EQ(alphaBeta(6, -100, 100, false, 0), -100) << "no mate claimed";
   EXPECT_FALSE(transTable.probe(keyLow(hashKey), keyLock(hashKey)));
 

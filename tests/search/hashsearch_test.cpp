@@ -19,13 +19,13 @@ class HashInSearch : public ::testing::Test {
     transTable.clear();
     savedKey = hashKey;
     hashKey = 0x0123456789ABCDEFull;
-    stopSearch = false;
+    clearSearchStop();
     gamePly = 0;
   }
   void TearDown() override {
     ply = 0;
     hashKey = savedKey;
-    stopSearch = false;
+    clearSearchStop();
     transTable.clear();
   }
   // stores at ply p the way alphaBeta does for each kind of node
@@ -123,7 +123,7 @@ TEST_F(HashInSearch, ShallowEntryOnlyOffersItsMove) {
 
 TEST_F(HashInSearch, NothingIsFoundWhileStopping) {
   storeExact(1, 3, 25);
-  stopSearch = true;
+  limitReached();
   int value = 0;
   uint64_t probesBefore = hashProbes;
   EXPECT_EQ(probeAt(1, 3, -100, 100, value), ProbeResult::Nothing);

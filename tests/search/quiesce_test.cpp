@@ -71,7 +71,7 @@ TEST_F(Quiescence, TakingTheKingRefutesTheMoveBefore) {
 TEST_F(Quiescence, StopFlagEndsTheNodeOnItsStandPat) {
   setUp("4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1");
   const int s = standPat();
-  stopSearch = true;
+  limitReached();
   nodes = 0;
   EXPECT_EQ(quiesce(-INFINITE_SCORE, INFINITE_SCORE), s);
   EXPECT_EQ(nodes, 1u);
