@@ -45,7 +45,7 @@ uint64_t benchSearchNodes(const char* fen, int depth) {
   searchThreadBody();
   stopCapture();
   setProtocolModes(wasUci, wasXboard);
-  return nodes;
+  return nodeCount();
 }
 
 namespace {

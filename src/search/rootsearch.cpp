@@ -122,7 +122,7 @@ SearchResult resultOf(int score) {
 }  // namespace
 
 void resetSearchTotals() {
-  nodes = 0;
+  clearNodeCount();
   totalNodes = 0;
   totalTime = 0.0;
   resignCount = 0;
@@ -156,7 +156,7 @@ int searchRoot(int depth, int alpha, int beta) {
     makeMove(move);
     updateScoresForMove(move);
     checkPositionIfAsked();
-    const uint64_t startNodes = nodes;
+    const uint64_t startNodes = nodeCount();
     if (uciMode && iterationDepth >= CURRENT_MOVE_MIN_DEPTH && isDecidingThread())
       printCurrentMove({plyStack[1 + PLY_STACK_BASE].from, move, rootMoveIndex + 1, nodesAllThreads(),
                         elapsedSearchMicros()});
@@ -170,7 +170,7 @@ int searchRoot(int depth, int alpha, int beta) {
     } else {
       score = searchScout(move, depth, alpha, beta);
     }
-    const uint64_t nodesUsed = nodes - startNodes;
+    const uint64_t nodesUsed = nodeCount() - startNodes;
 
     if (score >= beta) {
       unmakeMove(move);

@@ -134,7 +134,7 @@ class HelperPool {
       lock.unlock();
       job(number);
       ownSlot->statistics = searchCounters();
-      ownSlot->nodes.store(nodes, std::memory_order_relaxed);
+      ownSlot->nodes.store(nodeCount(), std::memory_order_relaxed);
       lock.lock();
       if (--running == 0) parked.notify_all();
     }
@@ -184,12 +184,14 @@ SearchStatistics stopHelpers() {
   return pool.stop();
 }
 
-uint64_t nodesAllThreads() { return threadsInSearch <= 1 ? nodes : nodes + pool.publishedNodes(); }
+uint64_t nodesAllThreads() {
+  return threadsInSearch <= 1 ? nodeCount() : nodeCount() + pool.publishedNodes();
+}
 
 void pollSearch() {
   if (ownSlot == nullptr) {
-    checkLimits(nodes, nodesAllThreads());
+    checkLimits(nodeCount(), nodesAllThreads());
     return;
   }
-  ownSlot->nodes.store(nodes, std::memory_order_relaxed);
+  ownSlot->nodes.store(nodeCount(), std::memory_order_relaxed);
 }

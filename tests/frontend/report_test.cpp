@@ -99,7 +99,7 @@ TEST_F(SearchReport, ConsoleResultCarriesTheStatisticsBlock) {
   result.statistics.nodes = 1000;
   result.statistics.cutCount = 8;
   result.statistics.timeSpent = 2500000;
-  killer2Probes = 0;
+  clearKillerCounts();
   const std::vector<std::string> lines = report(result);
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[0], "move e2e4");
@@ -107,7 +107,7 @@ TEST_F(SearchReport, ConsoleResultCarriesTheStatisticsBlock) {
   EXPECT_EQ(lines[8], "( killer2 probes = 1, hits = 0.0% )");
   EXPECT_EQ(lines[9], "( tSpent=2.5 )");
   // the killer counters live across searches: the 1 the block showed stays
-  EXPECT_EQ(killer2Probes, 1u);
+  EXPECT_EQ(searchCounts().killer2Probes, 1u);
 }
 
 }  // namespace

@@ -99,14 +99,14 @@ TEST_F(HashInSearch, BoundsDecideWhetherTheValueCuts) {
     if (c.bound == BOUND_LOWER) storeLower(2, 5, c.stored);
     pv[2].length = 7;
     int value = 12345;
-    uint64_t cutsBefore = hashValueCuts, triesBefore = hashMoveTries;
+    uint64_t cutsBefore = searchCounts().hashValueCuts, triesBefore = searchCounts().hashMoveTries;
     EXPECT_EQ(probeAt(2, 5, c.alpha, c.beta, value), c.expected) << c.what;
     if (c.expected == ProbeResult::Cutoff) {
       EXPECT_EQ(value, c.stored) << c.what;
       EXPECT_EQ(pv[2].length, 0) << c.what;
-      EXPECT_EQ(hashValueCuts, cutsBefore + 1) << c.what;
+      EXPECT_EQ(searchCounts().hashValueCuts, cutsBefore + 1) << c.what;
     } else {
-      EXPECT_EQ(hashMoveTries, triesBefore + 1) << c.what;
+      EXPECT_EQ(searchCounts().hashMoveTries, triesBefore + 1) << c.what;
     }
   }
 }
@@ -125,9 +125,9 @@ TEST_F(HashInSearch, NothingIsFoundWhileStopping) {
   storeExact(1, 3, 25);
   limitReached();
   int value = 0;
-  uint64_t probesBefore = hashProbes;
+  uint64_t probesBefore = searchCounts().hashProbes;
   EXPECT_EQ(probeAt(1, 3, -100, 100, value), ProbeResult::Nothing);
-  EXPECT_EQ(hashProbes, probesBefore);
+  EXPECT_EQ(searchCounts().hashProbes, probesBefore);
 }
 
 TEST_F(HashInSearch, UnknownPositionIsNothing) {

@@ -39,11 +39,11 @@ TEST_F(RootSearch, SameSearchTwiceGivesSameMoveAndNodes) {
   setUp(MIDDLE_GAME);
   setUntimedSearch(7);
   const std::string first = bestMoveIn(runCapturedSearch());
-  const uint64_t firstNodes = nodes;
+  const uint64_t firstNodes = nodeCount();
   setUp(MIDDLE_GAME);
   setUntimedSearch(7);
   EXPECT_EQ(bestMoveIn(runCapturedSearch()), first);
-  EXPECT_EQ(nodes, firstNodes);
+  EXPECT_EQ(nodeCount(), firstNodes);
 }
 
 TEST_F(RootSearch, EveryLimitEndsWithALegalMove) {
@@ -67,7 +67,7 @@ TEST_F(RootSearch, EveryLimitEndsWithALegalMove) {
     EXPECT_TRUE(contains(legal, bestMoveIn(lines))) << c.name << ": " << bestMoveIn(lines);
     // the budget is checked every 512 nodes, before it would be exceeded
     if (c.nodeLimit > 0) {
-      EXPECT_LE(nodes, uint64_t(std::max(c.nodeLimit, 1024))) << c.name;
+      EXPECT_LE(nodeCount(), uint64_t(std::max(c.nodeLimit, 1024))) << c.name;
     }
     if (c.secondsPerMove == 0 && c.nodeLimit == 0) {
       EXPECT_EQ(iterationDepth, uint32_t(c.depth)) << c.name;
@@ -219,7 +219,7 @@ TEST_F(RootSearch, DiscardedResultIsNeitherPlayedNorPrinted) {
     EXPECT_TRUE(linesStartingWith(lines, "move ").empty());
     EXPECT_FALSE(printed(lines, "resign"));
     EXPECT_EQ(fenString(), fen);
-    EXPECT_EQ(totalNodes, before + nodes);
+    EXPECT_EQ(totalNodes, before + nodeCount());
     EXPECT_TRUE(searchFinished);
     EXPECT_FALSE(engineBusy);
   }
@@ -258,7 +258,7 @@ TEST_F(RootSearch, AddsEachSearchToTheTotals) {
   const uint64_t nodesBefore = totalNodes;
   const double timeBefore = totalTime;
   runCapturedSearch();
-  EXPECT_EQ(totalNodes, nodesBefore + nodes);
+  EXPECT_EQ(totalNodes, nodesBefore + nodeCount());
   EXPECT_GT(totalTime, timeBefore);
 }
 

@@ -51,8 +51,8 @@ TEST_F(ParallelSearch, FourThreadsGiveALegalMoveInEveryBenchPosition) {
       EXPECT_LE(d, 7) << line;
       depth = d;
     }
-    EXPECT_GE(totalNodes - before, nodes) << "the totals count every thread";
-    helpersCounted = helpersCounted || totalNodes - before > nodes;
+    EXPECT_GE(totalNodes - before, nodeCount()) << "the totals count every thread";
+    helpersCounted = helpersCounted || totalNodes - before > nodeCount();
   }
   EXPECT_TRUE(helpersCounted);
 }

@@ -11,7 +11,6 @@
 #include "board/position.h"
 #include "flags.h"
 #include "frontend/game.h"
-#include "search/records.h"
 #include "timectl/timer.h"
 
 namespace {
@@ -195,19 +194,18 @@ TEST_F(TimeControl, NodeLimitStopsAtTheLastPollBeforeTheBudget) {
     computeTimeToThink();
     startSearchClock();
     settings.nodeLimit = c.limit;
-    nodes = c.nodesAtPoll;
+    const uint64_t nodes = c.nodesAtPoll;
     clearSearchStop();
     checkLimits(nodes, nodes);
     EXPECT_EQ(stopSearch.load(), c.stops);
   }
-  nodes = 0;
 }
 
 TEST_F(TimeControl, ExactModeStopsAtTheShareLessTheMargin) {
   apply({1, 0, 0.1 * SECOND, 0, false, 0, 0, false, false});
   computeTimeToThink();
   startSearchClock();
-  nodes = 511;
+  const uint64_t nodes = 511;
   clearSearchStop();
   checkLimits(nodes, nodes);
   EXPECT_FALSE(stopSearch);
@@ -230,7 +228,6 @@ TEST_F(TimeControl, ExactModeStopsAtTheShareLessTheMargin) {
     settings.nodeLimit = 0;
     leave();
   }
-  nodes = 0;
 }
 
 TEST_F(TimeControl, PonderhitInTimeEndsPondering) {
@@ -254,10 +251,9 @@ TEST_F(TimeControl, LatePonderhitEndsTheSearchAtTheNextPoll) {
   EXPECT_FALSE(pondering);
   EXPECT_TRUE(timeSettings.timeExact);
   clearSearchStop();
-  nodes = 511;
+  const uint64_t nodes = 511;
   checkLimits(nodes, nodes);
   EXPECT_TRUE(stopSearch);
-  nodes = 0;
 }
 
 TEST_F(TimeControl, PonderhitBeforeTheSearchHasPlannedCountsAsInTime) {
