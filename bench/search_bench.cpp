@@ -263,8 +263,7 @@ void benchTimeShare(int searches) {
     setLevel(PERIOD_MOVES, PERIOD_TIME, 0);
     setClockTime(CLOCK_AT_START * (PERIOD_MOVES - played) / PERIOD_MOVES + CLOCK_FLOOR);
     const double clock = timeSettings.timeLeft;
-    resetFlags();
-    enterXboardMode();
+    resetSearchFlags();
     auto start = std::chrono::steady_clock::now();
     runCapturedSearch();
     const double used = secondsSince(start) * 1e6;

@@ -38,13 +38,7 @@ inline std::vector<std::string> readPositionFile(const std::string& path) {
 }
 
 // no time limit at all: only the depth (or the node limit) ends the search
-inline void setUntimedSearch(int depth, int nodeBudget = 0) {
-  setDepthOnlySearch(depth, nodeBudget);
-  const bool uci = uciMode, xboard = xboardMode;
-  resetFlags();
-  setProtocolModes(uci, xboard);
-  shuffleRootMoves = false;
-}
+inline void setUntimedSearch(int depth, int nodeBudget = 0) { prepareUntimedSearch(depth, nodeBudget); }
 
 // runs the search thread's body on this thread and returns what it printed
 inline std::vector<std::string> runCapturedSearch() {

@@ -14,6 +14,11 @@ std::atomic<bool> discardResult{false};
 }  // namespace detail
 
 void resetFlags() {
+  resetSearchFlags();
+  setProtocolModes(false, false);
+}
+
+void resetSearchFlags() {
   detail::engineBusy = false;
   detail::stopSearch = false;
   detail::stopRequested = false;
@@ -21,8 +26,6 @@ void resetFlags() {
   detail::pondering = false;
   detail::forceMode = false;
   detail::quitRequested = false;
-  detail::xboardMode = false;
-  detail::uciMode = false;
   detail::discardResult = false;
 }
 

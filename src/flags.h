@@ -37,6 +37,8 @@ inline constexpr const std::atomic<bool>& discardResult = detail::discardResult;
 
 // every flag back to false, as at start-up
 void resetFlags();
+// the same but for the protocol flags: a bench or test search in the mode it set
+void resetSearchFlags();
 
 // a search is launched: no stop pending, its result wanted, the engine busy
 void beginSearch();

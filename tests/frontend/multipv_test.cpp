@@ -42,7 +42,7 @@ TEST_F(FrontEnd, MultiPvFromEveryProtocol) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    resetFrontEnd();
+    resetEngineState();
     if (std::string(c.mode) == "uci") enterUciMode();
     if (std::string(c.mode) == "xboard") setProtocolModes(uciMode, true);
     EXPECT_EQ(handle({c.line}), c.printed);
@@ -83,7 +83,7 @@ TEST_F(FrontEnd, MultiPvLinesInEveryProtocol) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    resetFrontEnd();
+    resetEngineState();
     startCapture();
     for (const std::string& line : c.lines) handleLine(line);
     ASSERT_TRUE(waitUntilIdle());

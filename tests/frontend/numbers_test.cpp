@@ -75,7 +75,7 @@ TEST_F(FrontEnd, NumbersPastTheirRangeAreClamped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines.back());
-    resetFrontEnd();
+    resetEngineState();
     startCapture();
     for (const std::string& line : c.lines) {
       joinFinishedSearch();

@@ -118,7 +118,7 @@ TEST_F(Options, BookMovesInEveryProtocol) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    resetFrontEnd();
+    resetEngineState();
     setProtocolModes(c.uci, c.xboard);
     const std::string on = c.uci ? "setoption name OwnBook value true" : "option OwnBook=1";
     const std::string file = c.uci ? "setoption name Book File value " + book : "option Book File=" + book;
@@ -141,7 +141,7 @@ TEST_F(Options, BookMovesInEveryProtocol) {
               std::distance(c.results.begin(), c.results.find(lines[1])));
   }
   // with the book off, the same start is searched
-  resetFrontEnd();
+  resetEngineState();
   enterUciMode();
   handle({"setoption name Book File value " + book, "setoption name OwnBook value false"});
   const std::vector<std::string> searched = searchLines({start, "go depth 3"});
@@ -168,7 +168,7 @@ TEST_F(Options, BadBookIsReportedAndLeftOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    resetFrontEnd();
+    resetEngineState();
     setProtocolModes(c.uci, c.xboard);
     EXPECT_TRUE(handle({c.uci ? "setoption name OwnBook value true" : "option OwnBook=1"}).empty());
     EXPECT_EQ(handle({c.line}), std::vector<std::string>{c.message});
@@ -229,7 +229,7 @@ TEST_F(Options, MoveOverheadShrinksTheShare) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.go) + " with " + std::to_string(c.overheadMs));
-    resetFrontEnd();
+    resetEngineState();
     enterUciMode();
     EXPECT_TRUE(handle({"setoption name Move Overhead value " + std::to_string(c.overheadMs)}).empty());
     handle({"position startpos"});
@@ -239,7 +239,7 @@ TEST_F(Options, MoveOverheadShrinksTheShare) {
   }
   // and the search keeps to it: 450 ms of a 500 ms move, 50 ms with 400 ms kept back
   for (const int overhead : {0, 400}) {
-    resetFrontEnd();
+    resetEngineState();
     setProtocolModes(uciMode, true);
     handle({"option Move Overhead=" + std::to_string(overhead), "st 0.5"});
     searchLines({"go"});

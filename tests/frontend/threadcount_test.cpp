@@ -43,7 +43,7 @@ TEST_F(FrontEnd, ThreadCountFromEveryProtocol) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    resetFrontEnd();
+    resetEngineState();
     if (std::string(c.mode) == "uci") enterUciMode();
     if (std::string(c.mode) == "xboard") setProtocolModes(uciMode, true);
     EXPECT_EQ(handle({c.line}), c.printed);
@@ -56,7 +56,7 @@ TEST_F(FrontEnd, ThreadCountFromEveryProtocol) {
 TEST_F(FrontEnd, ThreadCountDuringASearchIsForTheNext) {
   for (const char* change : {"setoption name Threads value 3", "cores 3"}) {
     SCOPED_TRACE(change);
-    resetFrontEnd();
+    resetEngineState();
     startCapture();
     handleLine("uci");
     handleLine("setoption name Threads value 2");

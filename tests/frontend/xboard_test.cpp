@@ -210,7 +210,7 @@ TEST_F(FrontEnd, StoppingCommandsDuringAThinkingSearch) {
                         {"?", true, false},      {"quit", true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    resetFrontEnd();
+    resetEngineState();
     handle({"xboard", "new", "e2e4"});
     ASSERT_TRUE(engineBusy);
     const std::vector<std::string> lines = handle({c.command});
