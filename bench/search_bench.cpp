@@ -250,10 +250,9 @@ void benchTimeShare(int searches) {
   constexpr double CLOCK_AT_START = 12e6;  // what "time" reports at the first move
   constexpr double CLOCK_FLOOR = 1e6;
   const bool wasUci = uciMode, wasXboard = xboardMode;
-  uciMode = false;
-  xboardMode = true;
+  enterXboardMode();
   shuffleRootMoves = false;
-  timeExact = false;
+  leaveExactMode();
   std::vector<double> ratios;
   double worstOfClock = 0;
   for (int i = 0; i < searches; ++i) {
@@ -263,21 +262,20 @@ void benchTimeShare(int searches) {
     setDepthLimit(NO_DEPTH_LIMIT);
     setLevel(PERIOD_MOVES, PERIOD_TIME, 0);
     setClockTime(CLOCK_AT_START * (PERIOD_MOVES - played) / PERIOD_MOVES + CLOCK_FLOOR);
-    const double clock = timeLeft;
-    resetFlags();
-    xboardMode = true;
+    const double clock = timeSettings.timeLeft;
+    resetSearchFlags();
     auto start = std::chrono::steady_clock::now();
     runCapturedSearch();
     const double used = secondsSince(start) * 1e6;
-    ratios.push_back(used / timeToThink);
+    ratios.push_back(used / timeSettings.timeToThink);
     worstOfClock = std::max(worstOfClock, used / clock);
     char text[160];
     std::snprintf(text, sizeof text, "move %2d  share %7.3f s  used %7.3f s  %5.2f of share  %s", played + 1,
-                  timeToThink / 1e6, used / 1e6, used / timeToThink, timeExact ? "exact" : "loose");
+                  timeSettings.timeToThink / 1e6, used / 1e6, used / timeSettings.timeToThink,
+                  timeSettings.timeExact ? "exact" : "loose");
     writeLine(text);
   }
-  uciMode = wasUci;
-  xboardMode = wasXboard;
+  setProtocolModes(wasUci, wasXboard);
   std::sort(ratios.begin(), ratios.end());
   char text[200];
   std::snprintf(text, sizeof text, "used/share: min %.2f  median %.2f  max %.2f;  worst used/clock %.3f",

@@ -38,20 +38,12 @@ inline std::vector<std::string> readPositionFile(const std::string& path) {
 }
 
 // no time limit at all: only the depth (or the node limit) ends the search
-inline void setUntimedSearch(int depth, int nodeBudget = 0) {
-  setDepthOnlySearch(depth);
-  nodeLimit = nodeBudget;
-  const bool uci = uciMode, xboard = xboardMode;
-  resetFlags();
-  uciMode = uci;
-  xboardMode = xboard;
-  shuffleRootMoves = false;
-}
+inline void setUntimedSearch(int depth, int nodeBudget = 0) { prepareUntimedSearch(depth, nodeBudget); }
 
 // runs the search thread's body on this thread and returns what it printed
 inline std::vector<std::string> runCapturedSearch() {
   startCapture();
-  engineBusy = true;
+  markEngineBusy();
   searchThreadBody();
   return stopCapture();
 }

@@ -35,11 +35,8 @@ std::vector<TacticalCase> readTacticalSet() {
 // a fixed time per move, counted from zero for every position
 void setTacticsMoveTime(double seconds) {
   setUntimedSearch(100);
-  baseTime = 0;
-  movesPerSession = 1;
-  incrementTime = seconds * 1e6;
-  timeLeft = incrementTime;
-  timeReceived = true;
+  setGoMoveTime(seconds * 1e6);
+  setClockTime(seconds * 1e6);
 }
 
 std::string bestMoveOf(const std::vector<std::string>& lines) {
@@ -56,8 +53,7 @@ std::string bestMoveOf(const std::vector<std::string>& lines) {
 int benchTactics(double secondsPerMove) {
   const std::vector<TacticalCase> cases = readTacticalSet();
   const bool wasUci = uciMode, wasXboard = xboardMode;
-  uciMode = true;
-  xboardMode = false;
+  setProtocolModes(true, false);
   int solved = 0;
   for (size_t i = 0; i < cases.size(); ++i) {
     if (!setPosition(cases[i].fen)) {
@@ -74,8 +70,7 @@ int benchTactics(double secondsPerMove) {
                   found.c_str(), cases[i].bestMove.c_str(), cases[i].fen.c_str());
     writeLine(text);
   }
-  uciMode = wasUci;
-  xboardMode = wasXboard;
+  setProtocolModes(wasUci, wasXboard);
   writeLine("tactics: " + std::to_string(solved) + " of " + std::to_string(cases.size()) + " solved at " +
             formatReal(secondsPerMove) + " s a move");
   return solved;

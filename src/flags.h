@@ -1,14 +1,14 @@
 // The control flags the front end, the search and the time control share.
-// The atomic ones are touched by both threads, with plain loads and stores.
+// Everyone reads them; they change only through the transitions below, which
+// this module owns and the front end drives. The atomic ones are touched by
+// both threads, with plain loads and stores.
 #pragma once
 
 #include <atomic>
 
+namespace detail {  // written by flags.cpp alone
 extern std::atomic<bool> engineBusy;
 extern std::atomic<bool> stopSearch;
-// the front end told the running search to stop (stop, ?, a reset, quit);
-// a node limit raises stopSearch alone, so an analysis or a ponder search
-// that reaches it can wait for this before it reports
 extern std::atomic<bool> stopRequested;
 extern std::atomic<bool> analyzeMode;
 extern std::atomic<bool> pondering;
@@ -16,9 +16,65 @@ extern bool forceMode;
 extern bool quitRequested;
 extern std::atomic<bool> xboardMode;
 extern std::atomic<bool> uciMode;
+extern std::atomic<bool> discardResult;
+}  // namespace detail
+
+inline constexpr const std::atomic<bool>& engineBusy = detail::engineBusy;
+inline constexpr const std::atomic<bool>& stopSearch = detail::stopSearch;
+// the front end told the running search to stop (stop, ?, a reset, quit);
+// a node limit raises stopSearch alone, so an analysis or a ponder search
+// that reaches it can wait for this before it reports
+inline constexpr const std::atomic<bool>& stopRequested = detail::stopRequested;
+inline constexpr const std::atomic<bool>& analyzeMode = detail::analyzeMode;
+inline constexpr const std::atomic<bool>& pondering = detail::pondering;
+inline constexpr const bool& forceMode = detail::forceMode;
+inline constexpr const bool& quitRequested = detail::quitRequested;
+inline constexpr const std::atomic<bool>& xboardMode = detail::xboardMode;
+inline constexpr const std::atomic<bool>& uciMode = detail::uciMode;
 // set by force, new and result before they stop a search: the stopped search
 // then neither plays nor prints a move
-extern std::atomic<bool> discardResult;
+inline constexpr const std::atomic<bool>& discardResult = detail::discardResult;
 
 // every flag back to false, as at start-up
 void resetFlags();
+// the same but for the protocol flags: a bench or test search in the mode it set
+void resetSearchFlags();
+
+// a search is launched: no stop pending, its result wanted, the engine busy
+void beginSearch();
+// the search thread could not start: idle, and neither analysing nor pondering
+void cancelSearch();
+// engineBusy alone: a search run on the caller's thread, a table resize
+void markEngineBusy();
+void markEngineIdle();
+// the front end's stop: stopRequested first, so that a search that sees
+// stopSearch also sees that it was told
+void requestStop();
+// the running search's move is dropped when it stops (force, new, result)
+void discardSearchResult();
+// the search's own stop: a node or time limit reached, nobody told it
+void limitReached();
+// a stop left from a search before the engine reset
+void clearSearchStop();
+
+void enterAnalyzeMode();
+void leaveAnalyzeMode();
+// an XBoard or console analysis starts: out of force mode, analysing
+void beginAnalysisMode();
+// an XBoard analysis goes on across searches; any other ends with its search
+void endAnalysisAfterSearch();
+void beginPondering();
+void endPondering();
+// force: no analysis, the engine plays neither side
+void enterForceMode();
+void leaveForceMode();
+void requestQuit();
+// the fuzzer and the tests read on after a quit
+void withdrawQuit();
+
+// protover and xboard: XBoard, not UCI
+void enterXboardMode();
+// uci: UCI, leaving the XBoard flag as it is
+void enterUciMode();
+// both protocol flags at once: the benches and the tests switch and restore them
+void setProtocolModes(bool uci, bool xboard);

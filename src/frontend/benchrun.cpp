@@ -32,21 +32,24 @@ const std::array<const char*, 12> benchPositions = {
     "r1bqr1k1/pp3ppp/1n6/3Q4/2BP4/5N2/PP1K1PPP/R6R w - - 1 15",
 };
 
+void prepareUntimedSearch(int depth, int nodeLimit) {
+  setDepthOnlySearch(depth, nodeLimit);
+  resetSearchFlags();
+  shuffleRootMoves = false;
+}
+
 uint64_t benchSearchNodes(const char* fen, int depth) {
   if (!setPosition(fen)) return 0;
   transTable.clear();
-  setDepthOnlySearch(depth);
   const bool wasUci = uciMode, wasXboard = xboardMode;
-  resetFlags();
-  uciMode = true;
-  shuffleRootMoves = false;
+  prepareUntimedSearch(depth);
+  setProtocolModes(true, false);
   startCapture();
-  engineBusy = true;
+  markEngineBusy();
   searchThreadBody();
   stopCapture();
-  uciMode = wasUci;
-  xboardMode = wasXboard;
-  return nodes;
+  setProtocolModes(wasUci, wasXboard);
+  return nodeCount();
 }
 
 namespace {

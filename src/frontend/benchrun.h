@@ -13,6 +13,10 @@ constexpr int BENCH_DEFAULT_DEPTH = 9;
 // the table size every bench search runs with
 constexpr int BENCH_TABLE_MB = 16;
 
+// a reproducible search: only the depth (or the node limit) ends it, no root
+// shuffle, every flag down but the protocol's
+void prepareUntimedSearch(int depth, int nodeLimit = 0);
+
 // a fresh search of fen to depth in UCI mode, without root shuffle or clock,
 // its output swallowed; returns its node count (0 for a bad FEN)
 uint64_t benchSearchNodes(const char* fen, int depth);

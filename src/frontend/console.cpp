@@ -128,13 +128,14 @@ namespace {
 bool searchRunsUntilTold() {
   if (analyzeMode || pondering) return true;
   // only the main thread writes these settings (the search writes timeLeft)
-  return std::isinf(baseTime) && nodeLimit <= 0 && depthLimit >= MAX_ITERATION_DEPTH;
+  return std::isinf(timeSettings.baseTime) && timeSettings.nodeLimit <= 0 &&
+         timeSettings.depthLimit >= MAX_ITERATION_DEPTH;
 }
 
 // at the end of input a search with a limit may finish and report; one
 // that would run until told is stopped and reports
 void finishAtEndOfInput() {
-  if (engineBusy && searchRunsUntilTold()) stopRequested = stopSearch = true;
+  if (engineBusy && searchRunsUntilTold()) requestStop();
   joinSearch();
 }
 }  // namespace

@@ -42,10 +42,7 @@ void evalCommand(const std::string&) {
 
 // setvalue resets the game like new, so a running search's move is dropped
 void setvalueCommand(const std::string& rest) {
-  if (engineBusy) {
-    discardResult = true;
-    stopAndJoin();
-  }
+  stopAndDiscard();
   std::string name, value;
   splitFirstWord(rest, name, value);
   if (!setTuningValue(name, value)) {

@@ -56,7 +56,7 @@ void startUp() {
 void resetEngine() {
   resetGameBoard();
   startRecordFromInitial();
-  stopSearch = false;
+  clearSearchStop();
   resetSearchTotals();
   resetTimeUsage();
   transTable.clear();

@@ -17,9 +17,9 @@ void resizeTableCommand(int64_t megabytes) {
   // an XBoard or console analysis goes on after the resize, on the same board
   const bool analysing = engineBusy && analysisFollowsBoard();
   stopBeforeChange();
-  engineBusy = true;
+  markEngineBusy();
   const bool resized = resizeHashTable(megabytes);
-  engineBusy = false;
+  markEngineIdle();
   if (!resized) tellUser("no memory for a hash table of " + size + " MB: the table stays as it was");
   if (analysing) startAnalysis();
 }

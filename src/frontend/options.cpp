@@ -84,7 +84,7 @@ void setMoveOverheadOption(int64_t milliseconds) {
              std::to_string(MAX_MOVE_OVERHEAD_MS) + " ms and stays as it was");
     return;
   }
-  moveOverhead = double(milliseconds) * MICROS_PER_MILLISECOND;
+  setMoveOverhead(double(milliseconds) * MICROS_PER_MILLISECOND);
 }
 
 void setOwnBookOption(bool on) { ownBook = on; }
@@ -106,7 +106,7 @@ Move bookMoveForLaunch() {
 void resetOptions() {
   hashClearPending = false;
   setMultiPv(1);
-  moveOverhead = 0.0;
+  setMoveOverhead(0.0);
   ownBook = false;
   closeBook();
   setSearchMoves({});

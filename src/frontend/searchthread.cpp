@@ -62,20 +62,15 @@ void joinSearchThread() {
 void startSearchThread() {
   applyPendingHashClear();
   bookMove = bookMoveForLaunch();
-  stopSearch = false;
-  stopRequested = false;
-  discardResult = false;
   searchFinished = false;
   launchFen = fenString();
   takeSnapshot(launchPosition);
   armPonderClock();
-  engineBusy = true;
+  beginSearch();
   try {
     searchThread = std::thread(searchLaunchedPosition);
   } catch (const std::system_error& error) {
-    engineBusy = false;
-    analyzeMode = false;
-    pondering = false;
+    cancelSearch();
     tellUserError(std::string("cannot start the search thread: ") + error.what());
   }
 }
@@ -95,15 +90,15 @@ void searchThreadBody() {
   // none of it
   const bool untimed = analyzeMode || pondering;
   const SearchResult result = isNoMove(bookMove) ? iterativeDeepening() : bookResult(bookMove);
-  if (untimed || std::isinf(timeToThink)) clearTimeSpent();
+  if (untimed || std::isinf(timeSettings.timeToThink)) clearTimeSpent();
   if (result.resign) writeLine("resign");
   if (!analyzeMode || uciMode) reportSearchResult(result);
   // a Clear Hash that came during the search; the report above still
   // counted the table as the search left it
   applyPendingHashClear();
-  if (!xboardMode) analyzeMode = false;
+  endAnalysisAfterSearch();
   finishWith({});  // an analysis prints no result, but what is owed after it
-  engineBusy = false;
+  markEngineIdle();
 }
 
 void writeWhenCaughtUp(const std::string& line) {
@@ -159,8 +154,7 @@ void launchSearch() {
 }
 
 void startAnalysis() {
-  forceMode = false;
-  analyzeMode = true;
+  beginAnalysisMode();
   if (searchThread.joinable()) joinSearchThread();
   startSearchThread();
 }
@@ -168,17 +162,19 @@ void startAnalysis() {
 // a search already running is stopped first, and its move dropped as force
 // would drop it: the analysis is of the position the front end shows
 void analyzeCommand(const std::string&) {
-  if (engineBusy) {
-    discardResult = true;
-    stopAndJoin();
-  }
+  stopAndDiscard();
   startAnalysis();
 }
 
 void stopAndJoin() {
-  stopRequested = true;
-  stopSearch = true;
+  requestStop();
   if (searchThread.joinable()) joinSearchThread();
+}
+
+void stopAndDiscard() {
+  if (!engineBusy) return;
+  discardSearchResult();
+  stopAndJoin();
 }
 
 void stopBeforeChange() {
@@ -199,7 +195,8 @@ bool analysisFollowsBoard() { return analyzeMode && !uciMode && !forceMode; }
 bool changeBoardInAnalysis(const std::function<bool()>& change) {
   const bool wasRunning = engineBusy;
   if (wasRunning) {
-    discardResult = true;
+    // not stopAndDiscard: the search may end by itself after wasRunning was read
+    discardSearchResult();
     stopAndJoin();
     clearTimeSpent();
   }

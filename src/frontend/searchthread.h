@@ -22,6 +22,10 @@ void launchSearch();
 void startAnalysis();
 void analyzeCommand(const std::string& rest);
 void stopAndJoin();
+// force, new, result, setvalue and a new analysis end what the running
+// search belongs to: it stops without playing or printing its move (a UCI
+// bestmove still comes); idle, nothing happens
+void stopAndDiscard();
 // stops a running search before the board or the table changes under it;
 // the stopped search still reports its move
 void stopBeforeChange();

@@ -28,8 +28,8 @@ constexpr double MICROS_PER_MILLISECOND = 1000.0;
 // movetime's exact mode and single move, a depth or node limit) leaks into it
 void clearGoSettings() {
   clearGoLimits();
-  analyzeMode = false;
-  pondering = false;
+  leaveAnalyzeMode();
+  endPondering();
   setSearchMoves({});
 }
 
@@ -147,7 +147,7 @@ std::string optionValue(const std::string& afterName) {
 }  // namespace
 
 void uciCommand(const std::string&) {
-  uciMode = true;
+  enterUciMode();
   writeLine(std::string("id name ") + ENGINE_NAME);
   writeLine("id author Quen Talbor");
   writeLine("option name Hash type spin default 64 min 0 max 2048");
@@ -250,7 +250,7 @@ void parseGoParameters(const std::string& rest) {
     text = after;
     if (word.empty()) break;
     if (word == "infinite") {
-      analyzeMode = true;
+      enterAnalyzeMode();
       // the words after it count for nothing, but for the moves to search
       while (!word.empty() && word != "searchmoves") {
         splitFirstWord(text, word, after);
@@ -262,7 +262,7 @@ void parseGoParameters(const std::string& rest) {
     if (word == "searchmoves") {
       text = readSearchMoves(text);
     } else if (word == "ponder") {
-      pondering = true;
+      beginPondering();
     } else if (takesValue(word)) {
       std::string value;
       const bool valid = readGoValue(word, text, value);

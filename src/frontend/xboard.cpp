@@ -51,18 +51,10 @@ void badArgument(const std::string& keyword, const std::string& rest) {
   writeLine("Error (bad argument): " + keyword + rest);
 }
 
-// force, new and result end the game the running search belongs to: it
-// stops without playing or printing its move (a UCI bestmove still comes)
-void stopAndDiscard() {
-  if (!engineBusy) return;
-  discardResult = true;
-  stopAndJoin();
-}
-
 // exit, and force and go, which leave an analysis the same way
 void leaveAnalysis() {
   if (engineBusy) stopAndJoin();
-  analyzeMode = false;
+  leaveAnalyzeMode();
 }
 
 // an empty total reads as a tiny one; the reset right after clears it anyway
@@ -107,8 +99,8 @@ bool levelFieldsRead(const std::string& moves, const std::string& base, const st
 
 void newCommand(const std::string&) {
   stopAndDiscard();
-  forceMode = false;
-  pondering = false;
+  leaveForceMode();
+  endPondering();
   if (!xboardMode && !uciMode) printTotals();
   resetEngine();
   // an XBoard analysis goes on with the new game
@@ -131,13 +123,13 @@ void setboardCommand(const std::string& rest) {
 
 void quitCommand(const std::string&) {
   if (engineBusy || searchThread.joinable()) stopAndJoin();
-  quitRequested = true;
+  requestQuit();
 }
 
 void xboardGoCommand(const std::string&) {
   if (analyzeMode) leaveAnalysis();
   if (engineBusy) return;
-  forceMode = false;
+  leaveForceMode();
   launchSearch();
 }
 
@@ -157,8 +149,7 @@ void levelCommand(const std::string& rest) {
 
 void forceCommand(const std::string&) {
   stopAndDiscard();
-  analyzeMode = false;
-  forceMode = true;
+  enterForceMode();
 }
 
 void snCommand(const std::string& rest) {
@@ -178,8 +169,7 @@ void sdCommand(const std::string& rest) {
 
 void protoverCommand(const std::string&) {
   if (engineBusy) return;
-  xboardMode = true;
-  uciMode = false;
+  enterXboardMode();
   writeLine(extraFeatureLine());
   writeLine(std::string("feature myname=\"") + ENGINE_NAME +
             "\" setboard=1 analyze=1 san=0 colors=0 pause=0 usermove=0 time=1 draw=0 "
@@ -215,8 +205,7 @@ void fenCommand(const std::string&) {
 }
 
 void xboardCommand(const std::string&) {
-  xboardMode = true;
-  uciMode = false;
+  enterXboardMode();
   writeLine(std::string("( build time: ") + __DATE__ + " " + __TIME__ + " )");
 }
 

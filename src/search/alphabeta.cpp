@@ -22,8 +22,8 @@
 namespace {
 
 void countNode() {
-  ++nodes;
-  if ((nodes & NODE_POLL_MASK) == NODE_POLL_MASK) pollSearch();
+  count(&SearchStatistics::nodes);
+  if ((nodeCount() & NODE_POLL_MASK) == NODE_POLL_MASK) pollSearch();
 }
 
 // Called with the move made. Captures, promotions, castling, checks and
@@ -50,11 +50,11 @@ int searchLaterMove(Move move, int depth, int alpha, int beta, int legal, bool i
 
 void countFirstMoveCut(Move move, bool hashMoveTaken) {
   if (hashMoveTaken)
-    ++hashMoveCuts;
+    count(&SearchStatistics::hashMoveCuts);
   else if (moveScore(move) == FIRST_KILLER_SCORE)
-    ++killer1Hits;
+    count(&SearchStatistics::killer1Hits);
   else if (moveScore(move) == SECOND_KILLER_SCORE)
-    ++killer2Hits;
+    count(&SearchStatistics::killer2Hits);
 }
 
 }  // namespace
@@ -183,7 +183,7 @@ bool tryNullMove(int depth, int beta, bool inCheck) {
   if (depth < NULL_MOVE_MIN_DEPTH || inCheck) return false;
   // with pawns and one minor piece at most, zugzwang is too likely
   if (materialWeight[wtm] - pieceCount[wtm] < NULL_MOVE_MIN_PIECE_MATERIAL) return false;
-  ++nullMoveProbes;
+  count(&SearchStatistics::nullMoveProbes);
 
   const NullMoveUndo undo = makeSearchNullMove();
   checkPositionIfAsked();
@@ -195,7 +195,7 @@ bool tryNullMove(int depth, int beta, bool inCheck) {
   checkPositionIfAsked();
 
   if (searchStopped() || score < beta) return false;
-  ++nullMoveCutoffs;
+  count(&SearchStatistics::nullMoveCutoffs);
   return true;
 }
 
@@ -203,9 +203,9 @@ bool futilityPrune(int depth, int beta) {
   // after a capture the running sums lag behind the exchange; after a null
   // move the opponent's threat is what counts
   if (currentRecord().captured != EMPTY || previousRecord().to == NULL_MOVE_MARK) return false;
-  ++futilityProbes;
+  count(&SearchStatistics::futilityProbes);
   const int margin = depth > 1 ? FUTILITY_MARGIN_DEPTH2 : FUTILITY_MARGIN_DEPTH1;
   if (fastEval(wtm) <= beta + margin) return false;
-  ++futilityHits;
+  count(&SearchStatistics::futilityHits);
   return true;
 }

@@ -34,10 +34,10 @@ int hashAge() { return (gamePly / 2) & 3; }
 ProbeResult probeHashInSearch(int depth, int alpha, int beta, int& value, HashEntry& entry) {
   const std::optional<HashEntry> e = transTable.probe(keyLow(hashKey), keyLock(hashKey));
   if (!e || searchStopped()) return ProbeResult::Nothing;
-  hashProbes++;
+  count(&SearchStatistics::hashProbes);
   entry = *e;
   if (e->depth < depth) {
-    hashMoveTries++;
+    count(&SearchStatistics::hashMoveTries);
     return ProbeResult::StoredMove;
   }
   int v = scoreFromTable(-e->score, ply);
@@ -45,10 +45,10 @@ ProbeResult probeHashInSearch(int depth, int alpha, int beta, int& value, HashEn
   bool cuts =
       bound == BOUND_EXACT || (bound == BOUND_UPPER && v <= alpha) || (bound == BOUND_LOWER && v >= beta);
   if (!cuts) {
-    hashMoveTries++;
+    count(&SearchStatistics::hashMoveTries);
     return ProbeResult::StoredMove;
   }
-  hashValueCuts++;
+  count(&SearchStatistics::hashValueCuts);
   pv[ply].length = 0;
   value = v;
   return ProbeResult::Cutoff;
@@ -71,5 +71,5 @@ void storeHashInSearch(int depth, int entryAlpha, int bestScore, int beta, int m
     bound = BOUND_UPPER;
   }
   transTable.store(keyLow(hashKey), keyLock(hashKey), -scoreToTable(score, ply), move, depth, bound,
-                   hashAge(), uint32_t(nodes));
+                   hashAge(), uint32_t(nodeCount()));
 }

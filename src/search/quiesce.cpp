@@ -23,9 +23,9 @@ int capturedWeight(Move move) {
 }
 
 void countQuiescenceNode() {
-  ++nodes;
-  ++qNodes;
-  if ((nodes & NODE_POLL_MASK) == NODE_POLL_MASK) pollSearch();
+  count(&SearchStatistics::nodes);
+  count(&SearchStatistics::qNodes);
+  if ((nodeCount() & NODE_POLL_MASK) == NODE_POLL_MASK) pollSearch();
 }
 
 }  // namespace
@@ -70,8 +70,7 @@ int quiesce(int alpha, int beta) {
     if (score >= beta) {
       unmakeMove(move);
       checkPositionIfAsked();
-      ++qCutCount;
-      if (searched < int(std::size(qCutAtMove))) ++qCutAtMove[searched];
+      countQuiescenceCut(searched);
       return beta;
     }
     if (score > alpha) {

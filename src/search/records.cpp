@@ -6,12 +6,9 @@
 #include "board/position.h"
 #include "timectl/timecontrol.h"
 
-constinit thread_local uint64_t nodes;
-constinit thread_local uint64_t qNodes, cutCount, qCutCount;
-constinit thread_local uint64_t cutAtMove[5], qCutAtMove[5];
-constinit thread_local uint64_t hashProbes, hashValueCuts, hashMoveTries, hashMoveCuts;
-constinit thread_local uint64_t nullMoveProbes, nullMoveCutoffs, futilityProbes, futilityHits;
-constinit thread_local uint64_t killer1Probes, killer1Hits, killer2Probes, killer2Hits;
+namespace detail {
+constinit thread_local SearchStatistics searchCounts = {};
+}
 
 constinit thread_local PvLine pv[MAX_PLY] = {};
 
@@ -31,20 +28,22 @@ void updatePv(Move move) {
 }
 
 void updateKillersAndHistory(Move move, int depth, int moveIndex) {
-  cutCount++;
-  if (moveIndex >= 0 && moveIndex < COUNTED_MOVE_INDICES) cutAtMove[moveIndex]++;
-  if (moveScore(move) == FIRST_KILLER_SCORE) killer1Probes++;
-  if (moveScore(move) == SECOND_KILLER_SCORE) killer2Probes++;
+  SearchStatistics& c = detail::searchCounts;
+  c.cutCount++;
+  if (moveIndex >= 0 && moveIndex < COUNTED_MOVE_INDICES) c.cutAtMove[moveIndex]++;
+  if (moveScore(move) == FIRST_KILLER_SCORE) c.killer1Probes++;
+  if (moveScore(move) == SECOND_KILLER_SCORE) c.killer2Probes++;
   if (moveFlags(move) != 0) return;
   rememberQuietCutoff(move, depth);
 }
 
 void resetSearchRecords() {
-  nodes = 0;
-  qNodes = cutCount = qCutCount = 0;
-  for (int i = 0; i < COUNTED_MOVE_INDICES; i++) cutAtMove[i] = qCutAtMove[i] = 0;
-  hashProbes = hashValueCuts = hashMoveTries = hashMoveCuts = 0;
-  nullMoveProbes = nullMoveCutoffs = futilityProbes = futilityHits = 0;
+  SearchStatistics& c = detail::searchCounts;
+  c.nodes = 0;
+  c.qNodes = c.cutCount = c.qCutCount = 0;
+  for (int i = 0; i < COUNTED_MOVE_INDICES; i++) c.cutAtMove[i] = c.qCutAtMove[i] = 0;
+  c.hashProbes = c.hashValueCuts = c.hashMoveTries = c.hashMoveCuts = 0;
+  c.nullMoveProbes = c.nullMoveCutoffs = c.futilityProbes = c.futilityHits = 0;
   for (PvLine& line : pv) {
     line.length = 0;
     for (Move& m : line.moves) m &= 0x0000FF00u;  // the slot byte is left as it was
@@ -53,61 +52,46 @@ void resetSearchRecords() {
 }
 
 void takeUpKillerCounts() {
-  killer1Probes = keptKillerCounts[0];
-  killer1Hits = keptKillerCounts[1];
-  killer2Probes = keptKillerCounts[2];
-  killer2Hits = keptKillerCounts[3];
+  SearchStatistics& c = detail::searchCounts;
+  c.killer1Probes = keptKillerCounts[0];
+  c.killer1Hits = keptKillerCounts[1];
+  c.killer2Probes = keptKillerCounts[2];
+  c.killer2Hits = keptKillerCounts[3];
 }
 
 void leaveKillerCounts() {
-  keptKillerCounts[0] = killer1Probes;
-  keptKillerCounts[1] = killer1Hits;
-  keptKillerCounts[2] = killer2Probes;
-  keptKillerCounts[3] = killer2Hits;
+  SearchStatistics& c = detail::searchCounts;
+  keptKillerCounts[0] = c.killer1Probes;
+  keptKillerCounts[1] = c.killer1Hits;
+  keptKillerCounts[2] = c.killer2Probes;
+  keptKillerCounts[3] = c.killer2Hits;
 }
 
-void clearKillerCounts() { killer1Probes = killer1Hits = killer2Probes = killer2Hits = 0; }
+void clearKillerCounts() {
+  SearchStatistics& c = detail::searchCounts;
+  c.killer1Probes = c.killer1Hits = c.killer2Probes = c.killer2Hits = 0;
+}
+
+void clearNodeCount() { detail::searchCounts.nodes = 0; }
 
 SearchStatistics searchStatistics() {
   SearchStatistics s = searchCounters();
-  s.timeSpent = timeSpent;
+  s.timeSpent = timeSettings.timeSpent;
   return s;
 }
 
-SearchStatistics searchCounters() {
-  SearchStatistics s{};
-  s.nodes = nodes;
-  s.qNodes = qNodes;
-  s.cutCount = cutCount;
-  s.qCutCount = qCutCount;
-  for (int i = 0; i < COUNTED_MOVE_INDICES; i++) {
-    s.cutAtMove[i] = cutAtMove[i];
-    s.qCutAtMove[i] = qCutAtMove[i];
-  }
-  s.hashProbes = hashProbes;
-  s.hashValueCuts = hashValueCuts;
-  s.hashMoveTries = hashMoveTries;
-  s.hashMoveCuts = hashMoveCuts;
-  s.nullMoveProbes = nullMoveProbes;
-  s.nullMoveCutoffs = nullMoveCutoffs;
-  s.futilityProbes = futilityProbes;
-  s.futilityHits = futilityHits;
-  s.killer1Probes = killer1Probes;
-  s.killer1Hits = killer1Hits;
-  s.killer2Probes = killer2Probes;
-  s.killer2Hits = killer2Hits;
-  return s;
-}
+SearchStatistics searchCounters() { return detail::searchCounts; }
 
 void settleStatistics(const SearchStatistics& shown) {
-  nodes = shown.nodes;
-  cutCount = shown.cutCount;
-  qCutCount = shown.qCutCount;
-  hashProbes = shown.hashProbes;
-  hashMoveTries = shown.hashMoveTries;
-  nullMoveProbes = shown.nullMoveProbes;
-  futilityProbes = shown.futilityProbes;
-  killer1Probes = shown.killer1Probes;
-  killer2Probes = shown.killer2Probes;
+  SearchStatistics& c = detail::searchCounts;
+  c.nodes = shown.nodes;
+  c.cutCount = shown.cutCount;
+  c.qCutCount = shown.qCutCount;
+  c.hashProbes = shown.hashProbes;
+  c.hashMoveTries = shown.hashMoveTries;
+  c.nullMoveProbes = shown.nullMoveProbes;
+  c.futilityProbes = shown.futilityProbes;
+  c.killer1Probes = shown.killer1Probes;
+  c.killer2Probes = shown.killer2Probes;
   leaveKillerCounts();
 }

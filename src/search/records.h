@@ -1,7 +1,10 @@
-// Search records: node and statistics counters and principal variations.
+// Search records: the statistics record of each thread, the updates after a
+// cutoff, and the principal variations. The search counts through the inline
+// functions below; only they and records.cpp write the record.
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "timectl/output.h"
 #include "types.h"
@@ -11,12 +14,24 @@ struct PvLine {
   Move moves[MAX_PLY];
 };
 
-extern constinit thread_local uint64_t nodes;
-extern constinit thread_local uint64_t qNodes, cutCount, qCutCount;
-extern constinit thread_local uint64_t cutAtMove[5], qCutAtMove[5];
-extern constinit thread_local uint64_t hashProbes, hashValueCuts, hashMoveTries, hashMoveCuts;
-extern constinit thread_local uint64_t nullMoveProbes, nullMoveCutoffs, futilityProbes, futilityHits;
-extern constinit thread_local uint64_t killer1Probes, killer1Hits, killer2Probes, killer2Hits;  // never reset
+namespace detail {  // counted through the functions below alone
+// the counters of this thread's search in one record (its timeSpent unused);
+// the killer counters are never reset
+extern constinit thread_local SearchStatistics searchCounts;
+}  // namespace detail
+
+// read at every node: inline, as the thread-local record itself
+inline const SearchStatistics& searchCounts() { return detail::searchCounts; }
+inline uint64_t nodeCount() { return detail::searchCounts.nodes; }
+// one more of a counter: count(&SearchStatistics::hashProbes)
+inline void count(uint64_t SearchStatistics::*counter) { ++(detail::searchCounts.*counter); }
+// a quiescence cutoff on the move searched at this index
+inline void countQuiescenceCut(int searched) {
+  ++detail::searchCounts.qCutCount;
+  if (searched < int(std::size(detail::searchCounts.qCutAtMove))) ++detail::searchCounts.qCutAtMove[searched];
+}
+// the engine reset: no node counted on this thread
+void clearNodeCount();
 
 extern constinit thread_local PvLine pv[MAX_PLY];
 

@@ -81,7 +81,7 @@ void holdUntilReleased() {
 
 bool shouldStopAfterIteration(int score) {
   if (analyzeMode || pondering) return false;
-  if (timeSpent > timeToThink && nodeLimit == 0) return true;
+  if (timeSettings.timeSpent > timeSettings.timeToThink && timeSettings.nodeLimit == 0) return true;
   if (std::abs(score) > MATE_BOUND && !searchStopped()) return true;
   return rootMoveCount == 1 && iterationDepth >= SINGLE_MOVE_MAX_DEPTH;
 }
@@ -97,7 +97,9 @@ bool decideResignation(int score) {
   return lostForSure || (score < -RESIGN_SCORE && resignCount >= RESIGN_SEARCHES);
 }
 
-int lastIterationDepth() { return depthLimit < MAX_ITERATION_DEPTH ? depthLimit : MAX_ITERATION_DEPTH; }
+int lastIterationDepth() {
+  return timeSettings.depthLimit < MAX_ITERATION_DEPTH ? timeSettings.depthLimit : MAX_ITERATION_DEPTH;
+}
 
 // A helper's iterations over the root it took over, each offered to the
 // deciding thread once finished. The odd helpers start a ply deeper, so the
@@ -148,7 +150,7 @@ SearchResult resultOf(int score) {
 }  // namespace
 
 void resetSearchTotals() {
-  nodes = 0;
+  clearNodeCount();
   totalNodes = 0;
   totalTime = 0.0;
   resignCount = 0;
@@ -182,7 +184,7 @@ int searchRoot(int depth, int alpha, int beta) {
     makeMove(move);
     updateScoresForMove(move);
     checkPositionIfAsked();
-    const uint64_t startNodes = nodes;
+    const uint64_t startNodes = nodeCount();
     if (uciMode && iterationDepth >= CURRENT_MOVE_MIN_DEPTH && isDecidingThread())
       printCurrentMove({plyStack[1 + PLY_STACK_BASE].from, move, rootMoveIndex + 1, nodesAllThreads(),
                         elapsedSearchMicros()});
@@ -196,7 +198,7 @@ int searchRoot(int depth, int alpha, int beta) {
     } else {
       score = searchScout(move, depth, alpha, beta);
     }
-    const uint64_t nodesUsed = nodes - startNodes;
+    const uint64_t nodesUsed = nodeCount() - startNodes;
 
     if (score >= beta) {
       unmakeMove(move);
@@ -242,7 +244,7 @@ void printFailHigh(Move move, int score) {
 
 SearchResult iterativeDeepening() {
   // 1. engineBusy stays up until the front end has reported the result
-  engineBusy = true;
+  markEngineBusy();
   prepareSearch();
 
   // 2. the root list exists before anyone looks at the stop flag, so that a
@@ -282,8 +284,8 @@ SearchResult iterativeDeepening() {
   const SearchStatistics helpers = stopHelpers();
 
   // 4. a ponder search that ran into its exact time ends its pondering
-  if (!decided && pondering && timeExact) {
-    pondering = false;
+  if (!decided && pondering && timeSettings.timeExact) {
+    endPondering();
     leaveExactMode();
   }
 
@@ -292,7 +294,7 @@ SearchResult iterativeDeepening() {
   leaveKillerCounts();
   result.statistics = searchStatistics();
   addStatistics(result.statistics, helpers);
-  totalTime += timeSpent;
+  totalTime += timeSettings.timeSpent;
   totalNodes += result.statistics.nodes;
   stopSearchClock();
   return result;

@@ -184,7 +184,7 @@ class HelperPool {
       lock.unlock();
       job(number);
       ownSlot->statistics = searchCounters();
-      ownSlot->nodes.store(nodes, std::memory_order_relaxed);
+      ownSlot->nodes.store(nodeCount(), std::memory_order_relaxed);
       lock.lock();
       if (--running == 0) parked.notify_all();
     }
@@ -243,7 +243,9 @@ SearchStatistics stopHelpers() {
   return pool.stop();
 }
 
-uint64_t nodesAllThreads() { return threadsInSearch <= 1 ? nodes : nodes + pool.publishedNodes(); }
+uint64_t nodesAllThreads() {
+  return threadsInSearch <= 1 ? nodeCount() : nodeCount() + pool.publishedNodes();
+}
 
 void publishIteration(int depth, int score, const Move* line, int length) {
   pool.publish(depth, score, line, length);
@@ -266,12 +268,12 @@ bool takeHelperIteration(int depth, FinishedIteration& out) {
 
 void pollSearch() {
   if (ownSlot == nullptr) {
-    checkLimits(nodes, nodesAllThreads());
+    checkLimits(nodeCount(), nodesAllThreads());
     const int followed = decidingDepth();
     if (followed > 0 && (stopSearch.load(std::memory_order_relaxed) ||
                          pool.finishedDepth.load(std::memory_order_relaxed) >= followed))
       pool.decidingStop.store(true, std::memory_order_relaxed);
     return;
   }
-  ownSlot->nodes.store(nodes, std::memory_order_relaxed);
+  ownSlot->nodes.store(nodeCount(), std::memory_order_relaxed);
 }

@@ -80,8 +80,9 @@ std::string currentMoveText(const CurrentMoveReport& report) {
 void printCurrentMove(const CurrentMoveReport& report) { writeLine(currentMoveText(report)); }
 
 void printSearchHeader() {
-  writeLine("( tRemain=" + formatReal(timeLeft / 1000000.0) + ", t2thnk=" +
-            formatReal(timeToThink / 1000000.0) + ", tExact = " + (timeExact ? "true " : "false ") + " )");
+  writeLine("( tRemain=" + formatReal(timeSettings.timeLeft / 1000000.0) +
+            ", t2thnk=" + formatReal(timeSettings.timeToThink / 1000000.0) +
+            ", tExact = " + (timeSettings.timeExact ? "true " : "false ") + " )");
   writeLine("Ply Value  Time    Nodes        Principal Variation");
 }
 

@@ -8,23 +8,12 @@
 #include "flags.h"
 #include "timectl/timer.h"
 
-int32_t depthLimit = NO_DEPTH_LIMIT;
-int32_t nodeLimit = 0;
-int32_t movesPerSession = 0;
-double baseTime = 0.0;
-double incrementTime = 0.0;
-double timeLeft = 0.0;
-bool timeReceived = false;
-bool baseIsPeriod = false;
-
-int32_t movesToGo = 0;
-double timeToThink = 0.0;
-std::atomic<bool> timeExact{false};
-double searchStartTime = 0.0;
-double timeSpent = 0.0;
-std::atomic<double> moveOverhead{0.0};
+namespace detail {
+constinit TimeSettings timeSettings;
+}
 
 namespace {
+constexpr TimeSettings& settings = detail::timeSettings;
 constexpr double UNLIMITED_TIME = std::numeric_limits<double>::infinity();
 constexpr double DEFAULT_GAME_TIME = 300000000.0;  // five minutes
 constexpr int32_t GAME_MOVES_TO_GO = 32;           // a whole game is planned as this many moves
@@ -49,20 +38,20 @@ double clockMicros() {
 
 // the moves of the current period already played (k) and those still to go
 int32_t periodMovesPlayed() {
-  if (movesPerSession == 0) {
-    movesToGo = GAME_MOVES_TO_GO;
+  if (settings.movesPerSession == 0) {
+    settings.movesToGo = GAME_MOVES_TO_GO;
     return gamePly / 2;
   }
-  const int32_t played = (gamePly / 2) % movesPerSession;
-  movesToGo = uciMode ? movesPerSession : movesPerSession - played;
+  const int32_t played = (gamePly / 2) % settings.movesPerSession;
+  settings.movesToGo = uciMode ? settings.movesPerSession : settings.movesPerSession - played;
   return played;
 }
 
 // st, movetime and sn: a base of 0 that no clock's period gave
-bool fixedTimePerMove() { return baseTime == 0.0 && !baseIsPeriod; }
+bool fixedTimePerMove() { return settings.baseTime == 0.0 && !settings.baseIsPeriod; }
 
 // st and movetime: the time per move itself is given, in incrementTime
-bool givenTimePerMove() { return fixedTimePerMove() && movesPerSession == 1; }
+bool givenTimePerMove() { return fixedTimePerMove() && settings.movesPerSession == 1; }
 
 // never plan past the clock: what the increment or a last-move share
 // promises may be more than is left
@@ -73,78 +62,81 @@ double cappedByClock(double share, double clock) {
 }  // namespace
 
 void setTimeDefaults() {
-  depthLimit = NO_DEPTH_LIMIT;
-  movesPerSession = 0;
-  nodeLimit = 0;
-  timeReceived = false;
-  baseIsPeriod = false;
-  baseTime = DEFAULT_GAME_TIME;
-  timeLeft = DEFAULT_GAME_TIME;
-  incrementTime = 0.0;
+  settings.depthLimit = NO_DEPTH_LIMIT;
+  settings.movesPerSession = 0;
+  settings.nodeLimit = 0;
+  settings.timeReceived = false;
+  settings.baseIsPeriod = false;
+  settings.baseTime = DEFAULT_GAME_TIME;
+  settings.timeLeft = DEFAULT_GAME_TIME;
+  settings.incrementTime = 0.0;
 }
 
+void setMoveOverhead(double micros) { settings.moveOverhead = micros; }
+
 void computeTimeToThink() {
-  double t = timeLeft;
-  if (!timeReceived) t -= timeSpent;
+  double t = settings.timeLeft;
+  if (!settings.timeReceived) t -= settings.timeSpent;
   // a clock the front end sent below zero has nothing left; only our own
   // bookkeeping turns a deficit round
-  if (!(t > 0.0)) t = timeReceived ? 0.0 : -t;
-  timeLeft = t;
+  if (!(t > 0.0)) t = settings.timeReceived ? 0.0 : -t;
+  settings.timeLeft = t;
 
   const int32_t played = periodMovesPlayed();
-  double divisor = movesToGo;
+  double divisor = settings.movesToGo;
   const bool fixed = fixedTimePerMove();
   if (fixed) {
-    movesToGo = 1;
+    settings.movesToGo = 1;
     divisor = 1.0;
-    timeExact = true;
-  } else if (!timeExact) {
-    const bool suddenDeathPanic =
-        incrementTime == 0.0 && movesPerSession == 0 && t < baseTime * SUDDEN_DEATH_PANIC;
-    if (movesToGo <= EXACT_MOVES_TO_GO || suddenDeathPanic) timeExact = true;
+    settings.timeExact = true;
+  } else if (!settings.timeExact) {
+    const bool suddenDeathPanic = settings.incrementTime == 0.0 && settings.movesPerSession == 0 &&
+                                  t < settings.baseTime * SUDDEN_DEATH_PANIC;
+    if (settings.movesToGo <= EXACT_MOVES_TO_GO || suddenDeathPanic) settings.timeExact = true;
   }
 
   if (played == 0 && gamePly >= 2) {
-    if (!timeReceived) {
-      t += baseTime;
-      timeLeft = t;
+    if (!settings.timeReceived) {
+      t += settings.baseTime;
+      settings.timeLeft = t;
     }
-    if (movesToGo > NEW_PERIOD_LOOSE_MOVES) timeExact = false;
+    if (settings.movesToGo > NEW_PERIOD_LOOSE_MOVES) settings.timeExact = false;
   }
-  if (!timeReceived) {
-    t += incrementTime;
-    timeLeft = t;
+  if (!settings.timeReceived) {
+    t += settings.incrementTime;
+    settings.timeLeft = t;
   }
 
-  timeToThink = t / divisor;
-  if (movesToGo != 1 && !timeExact) {
-    timeToThink = t / divisor * HALF_SHARE;
-  } else if (incrementTime != 0.0 && !fixed) {
-    timeToThink = incrementTime;
+  settings.timeToThink = t / divisor;
+  if (settings.movesToGo != 1 && !settings.timeExact) {
+    settings.timeToThink = t / divisor * HALF_SHARE;
+  } else if (settings.incrementTime != 0.0 && !fixed) {
+    settings.timeToThink = settings.incrementTime;
   }
-  timeToThink = cappedByClock(timeToThink, t);
+  settings.timeToThink = cappedByClock(settings.timeToThink, t);
   // a fixed time per move is that time, whatever the clock says and however
   // long the search before took: no carry-over in either direction
-  if (givenTimePerMove()) timeToThink = incrementTime;
-  if (const double overhead = moveOverhead; overhead > 0.0)
-    timeToThink = std::max(0.0, timeToThink - overhead);
-  timeReceived = false;
+  if (givenTimePerMove()) settings.timeToThink = settings.incrementTime;
+  if (const double overhead = settings.moveOverhead; overhead > 0.0)
+    settings.timeToThink = std::max(0.0, settings.timeToThink - overhead);
+  settings.timeReceived = false;
 
   ponderStart = clockMicros();
-  ponderShare = timeToThink;
+  ponderShare = settings.timeToThink;
 }
 
 void checkLimits(uint64_t nodes, uint64_t nodesAllThreads) {
-  if (nodeLimit > 0 && nodesAllThreads + POLL_INTERVAL >= static_cast<uint64_t>(nodeLimit)) stopSearch = true;
+  if (settings.nodeLimit > 0 && nodesAllThreads + POLL_INTERVAL >= static_cast<uint64_t>(settings.nodeLimit))
+    limitReached();
   if (analyzeMode || pondering) return;
-  if (timeExact) {
-    const double elapsed = searchTimer.elapsedMicros() - searchStartTime;
-    timeSpent = elapsed;
-    if (elapsed >= timeToThink - STOP_MARGIN) stopSearch = true;
+  if (settings.timeExact) {
+    const double elapsed = searchTimer.elapsedMicros() - settings.searchStartTime;
+    settings.timeSpent = elapsed;
+    if (elapsed >= settings.timeToThink - STOP_MARGIN) limitReached();
   } else if ((nodes & POLLS_PER_CLOCK_READ_MASK) == POLLS_PER_CLOCK_READ_MASK) {
-    const double elapsed = searchTimer.elapsedMicros() - searchStartTime;
-    timeSpent = elapsed;
-    if (elapsed >= HARD_LIMIT_FACTOR * timeToThink - STOP_MARGIN) stopSearch = true;
+    const double elapsed = searchTimer.elapsedMicros() - settings.searchStartTime;
+    settings.timeSpent = elapsed;
+    if (elapsed >= HARD_LIMIT_FACTOR * settings.timeToThink - STOP_MARGIN) limitReached();
   }
 }
 
@@ -152,117 +144,117 @@ void checkLimits(uint64_t nodes, uint64_t nodesAllThreads) {
 // next poll finds the share already spent and the search ends at once
 void ponderHit() {
   const double elapsed = clockMicros() - ponderStart.load();
-  if (elapsed >= LATE_PONDERHIT_FACTOR * ponderShare.load()) timeExact = true;
-  pondering = false;
+  if (elapsed >= LATE_PONDERHIT_FACTOR * ponderShare.load()) settings.timeExact = true;
+  endPondering();
 }
 
 void startSearchClock() {
   searchTimer.start();
-  searchStartTime = searchTimer.elapsedMicros();
+  settings.searchStartTime = searchTimer.elapsedMicros();
 }
 
-double elapsedSearchMicros() { return searchTimer.elapsedMicros() - searchStartTime; }
+double elapsedSearchMicros() { return searchTimer.elapsedMicros() - settings.searchStartTime; }
 
 double noteTimeSpent() {
-  timeSpent = elapsedSearchMicros();
-  return timeSpent;
+  settings.timeSpent = elapsedSearchMicros();
+  return settings.timeSpent;
 }
 
 void stopSearchClock() { searchTimer.stop(); }
 
-void leaveExactMode() { timeExact = false; }
+void leaveExactMode() { settings.timeExact = false; }
 
 void resetTimeUsage() {
-  timeExact = false;
-  timeSpent = 0.0;
+  settings.timeExact = false;
+  settings.timeSpent = 0.0;
 }
 
-void clearTimeSpent() { timeSpent = 0.0; }
+void clearTimeSpent() { settings.timeSpent = 0.0; }
 
 void restartClockForPosition() {
-  timeSpent = 0.0;
-  timeLeft = baseTime;
+  settings.timeSpent = 0.0;
+  settings.timeLeft = settings.baseTime;
 }
 
 // ---- the settings the front ends send ------------------------------------------
 
 void setLevel(int32_t moves, double baseMicros, double incrementMicros) {
-  movesPerSession = moves;
-  nodeLimit = 0;
-  baseTime = baseMicros;
-  baseIsPeriod = true;
-  timeLeft = baseTime;
-  incrementTime = incrementMicros;
+  settings.movesPerSession = moves;
+  settings.nodeLimit = 0;
+  settings.baseTime = baseMicros;
+  settings.baseIsPeriod = true;
+  settings.timeLeft = settings.baseTime;
+  settings.incrementTime = incrementMicros;
 }
 
 void setNodeLimit(int32_t limit) {
-  baseTime = 0.0;
-  baseIsPeriod = false;
-  movesPerSession = 0;
-  incrementTime = 0.0;
-  nodeLimit = limit;
+  settings.baseTime = 0.0;
+  settings.baseIsPeriod = false;
+  settings.movesPerSession = 0;
+  settings.incrementTime = 0.0;
+  settings.nodeLimit = limit;
 }
 
 void setFixedMoveTime(double micros) {
   setGoMoveTime(micros);
-  nodeLimit = 0;
+  settings.nodeLimit = 0;
 }
 
 void setGoMoveTime(double micros) {
-  baseTime = 0.0;
-  baseIsPeriod = false;
-  movesPerSession = 1;
-  incrementTime = micros;
-  timeLeft = 0.0;
+  settings.baseTime = 0.0;
+  settings.baseIsPeriod = false;
+  settings.movesPerSession = 1;
+  settings.incrementTime = micros;
+  settings.timeLeft = 0.0;
 }
 
-void setDepthLimit(int32_t limit) { depthLimit = limit; }
+void setDepthLimit(int32_t limit) { settings.depthLimit = limit; }
 
 void setClockTime(double micros) {
-  timeLeft = micros;
-  timeReceived = true;
+  settings.timeLeft = micros;
+  settings.timeReceived = true;
 }
 
 void clearGoLimits() {
-  movesPerSession = 0;
-  incrementTime = 0.0;
-  nodeLimit = 0;
-  depthLimit = NO_DEPTH_LIMIT;
-  timeExact = false;
+  settings.movesPerSession = 0;
+  settings.incrementTime = 0.0;
+  settings.nodeLimit = 0;
+  settings.depthLimit = NO_DEPTH_LIMIT;
+  settings.timeExact = false;
 }
 
 void setGoClock(double micros) {
-  nodeLimit = 0;
-  depthLimit = NO_DEPTH_LIMIT;
-  timeReceived = true;
-  baseIsPeriod = true;
-  baseTime = timeLeft = micros;
+  settings.nodeLimit = 0;
+  settings.depthLimit = NO_DEPTH_LIMIT;
+  settings.timeReceived = true;
+  settings.baseIsPeriod = true;
+  settings.baseTime = settings.timeLeft = micros;
 }
 
-void setIncrement(double micros) { incrementTime = micros; }
+void setIncrement(double micros) { settings.incrementTime = micros; }
 
-void setMovesPerSession(int32_t moves) { movesPerSession = moves; }
+void setMovesPerSession(int32_t moves) { settings.movesPerSession = moves; }
 
 void setGoDepth(int32_t limit) {
-  nodeLimit = 0;
-  baseTime = timeLeft = UNLIMITED_TIME;
-  depthLimit = limit;
+  settings.nodeLimit = 0;
+  settings.baseTime = settings.timeLeft = UNLIMITED_TIME;
+  settings.depthLimit = limit;
 }
 
-void setDepthOnlySearch(int32_t depth) {
-  depthLimit = depth;
-  nodeLimit = 0;
-  movesPerSession = 0;
-  baseTime = UNLIMITED_TIME;
-  incrementTime = 0.0;
-  timeLeft = baseTime;
-  timeReceived = true;
+void setDepthOnlySearch(int32_t depth, int32_t nodes) {
+  settings.depthLimit = depth;
+  settings.nodeLimit = nodes;
+  settings.movesPerSession = 0;
+  settings.baseTime = UNLIMITED_TIME;
+  settings.incrementTime = 0.0;
+  settings.timeLeft = settings.baseTime;
+  settings.timeReceived = true;
 }
 
 void setGoNodes(int32_t limit) {
-  baseTime = timeLeft = UNLIMITED_TIME;
-  depthLimit = NO_DEPTH_LIMIT;
-  nodeLimit = limit;
+  settings.baseTime = settings.timeLeft = UNLIMITED_TIME;
+  settings.depthLimit = NO_DEPTH_LIMIT;
+  settings.nodeLimit = limit;
 }
 
 void armPonderClock() {

@@ -8,25 +8,36 @@
 // the depth limit that limits nothing: the iterations end at MAX_PLY anyway
 constexpr int32_t NO_DEPTH_LIMIT = 100;
 
-extern int32_t depthLimit;
-extern int32_t nodeLimit;
-extern int32_t movesPerSession;
-extern double baseTime;
-extern double incrementTime;
-extern double timeLeft;
-extern bool timeReceived;
-// the base time is a clock's period (level, a UCI clock): a base of 0 with
-// an increment is then an increment-only game, not a fixed time per move
-extern bool baseIsPeriod;
+// The settings the front ends sent and the share of the running search, as
+// one value: the search, the front end and the output read it, and only the
+// functions below write it. The main thread writes the settings while no
+// search runs; the atomic fields are written while one does.
+struct TimeSettings {
+  int32_t depthLimit = NO_DEPTH_LIMIT;
+  int32_t nodeLimit = 0;
+  int32_t movesPerSession = 0;
+  double baseTime = 0.0;
+  double incrementTime = 0.0;
+  double timeLeft = 0.0;
+  bool timeReceived = false;
+  // the base time is a clock's period (level, a UCI clock): a base of 0 with
+  // an increment is then an increment-only game, not a fixed time per move
+  bool baseIsPeriod = false;
 
-extern int32_t movesToGo;
-extern double timeToThink;
-extern std::atomic<bool> timeExact;
-extern double searchStartTime;
-extern double timeSpent;
-// the Move Overhead option: every share keeps this much back for the front
-// end and the line to pass the move on; 0 by default
-extern std::atomic<double> moveOverhead;
+  int32_t movesToGo = 0;
+  double timeToThink = 0.0;
+  std::atomic<bool> timeExact{false};
+  double searchStartTime = 0.0;
+  double timeSpent = 0.0;
+  // the Move Overhead option: every share keeps this much back for the front
+  // end and the line to pass the move on; 0 by default
+  std::atomic<double> moveOverhead{0.0};
+};
+
+namespace detail {  // written by timecontrol.cpp alone
+extern TimeSettings timeSettings;
+}
+inline constexpr const TimeSettings& timeSettings = detail::timeSettings;
 
 // microseconds kept back from the clock in every plan
 constexpr double TIME_RESERVE = 50000.0;
@@ -34,6 +45,7 @@ constexpr double TIME_RESERVE = 50000.0;
 constexpr double STOP_MARGIN = 50000.0;
 
 void setTimeDefaults();
+void setMoveOverhead(double micros);
 void computeTimeToThink();
 // the poll of a running search, given the node count of the thread that
 // polls (it paces the clock reads) and that of every search thread
@@ -74,5 +86,5 @@ void setGoNodes(int32_t limit);                                           // go 
 // go movetime, set after the rest of the line: the clock words lose to it,
 // a depth or node limit of the same line still holds
 void setGoMoveTime(double micros);
-// no clock at all: only the depth ends the search (the benches)
-void setDepthOnlySearch(int32_t depth);
+// no clock at all: only the depth, or a node limit, ends the search (the benches)
+void setDepthOnlySearch(int32_t depth, int32_t nodes = 0);

@@ -32,12 +32,12 @@ class Notation : public ::testing::Test {
   void SetUp() override {
     savedShuffle = shuffleRootMoves;
     shuffleRootMoves = false;
-    uciMode = false;
+    setProtocolModes(false, xboardMode);
     resetSearchRecords();
   }
   void TearDown() override {
     shuffleRootMoves = savedShuffle;
-    uciMode = false;
+    setProtocolModes(false, xboardMode);
     setPosition(START_FEN);
   }
   // the variation, move by move from the current position

@@ -133,16 +133,15 @@ TEST_F(FrontEnd, NewInConsoleModePrintsTotalsInTheStickyFormat) {
                                                        "( MNPS = 0.0000 )"}));
   EXPECT_EQ(handle({"new"}), (std::vector<std::string>{"( Total node count: 0, total time spent: 0.0000 )",
                                                        "( MNPS = 0.0000 )"}));
-  xboardMode = true;
+  setProtocolModes(uciMode, true);
   EXPECT_TRUE(handle({"new"}).empty());
-  xboardMode = false;
-  uciMode = true;
+  setProtocolModes(true, false);
   EXPECT_TRUE(handle({"ucinewgame"}).empty());
 }
 
 TEST_F(FrontEnd, NewResetsTheGameButKeepsTheSettings) {
   handle({"sd 6", "force", "e2e4", "new"});
-  EXPECT_EQ(depthLimit, 6);
+  EXPECT_EQ(timeSettings.depthLimit, 6);
   EXPECT_FALSE(forceMode);
   EXPECT_EQ(gamePly, 0);
   EXPECT_EQ(totalNodes, 0u);
@@ -173,7 +172,7 @@ TEST_F(FrontEnd, LoopEndsAtQuitAndAtEndOfInput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
-    quitRequested = false;
+    withdrawQuit();
     std::istringstream in(c.input);
     startCapture();
     EXPECT_EQ(runConsole(in), 0);

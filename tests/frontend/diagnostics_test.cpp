@@ -46,17 +46,17 @@ TEST(EvalCommand, BlackToMoveShowsWhitesView) {
 
 TEST(EvalCommand, SilentWhileSearching) {
   setUp(START_FEN);
-  engineBusy = true;
+  markEngineBusy();
   startCapture();
   evalCommand("");
   const std::vector<std::string> lines = stopCapture();
-  engineBusy = false;
+  markEngineIdle();
   EXPECT_TRUE(lines.empty());
 }
 
 TEST(PerftCommand, PrintsCountTimeAndRate) {
   setFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  depthLimit = 7;
+  setDepthLimit(7);
   startCapture();
   perftCommand(" 3");
   std::vector<std::string> lines = stopCapture();
@@ -66,7 +66,7 @@ TEST(PerftCommand, PrintsCountTimeAndRate) {
   EXPECT_EQ(lines[2].rfind("dt = ", 0), 0u);
   EXPECT_EQ(lines[3].rfind("Mnps = ", 0), 0u);
   EXPECT_EQ(lines[4], "");
-  EXPECT_EQ(depthLimit, 7);  // an sd before it still holds
+  EXPECT_EQ(timeSettings.depthLimit, 7);  // an sd before it still holds
 
   for (const char* rest : {"", " 0", " x"}) {
     startCapture();
@@ -94,11 +94,11 @@ TEST(PerftCommand, RefusesADepthPastThePlyStack) {
 }
 
 TEST(PerftCommand, SilentWhileASearchRuns) {
-  engineBusy.store(true);
+  markEngineBusy();
   startCapture();
   perftCommand(" 2");
   std::vector<std::string> lines = stopCapture();
-  engineBusy.store(false);
+  markEngineIdle();
   EXPECT_TRUE(lines.empty());
 }
 

@@ -14,6 +14,7 @@
 #include "board/fen.h"
 #include "flags.h"
 #include "frontend/console.h"
+#include "frontend/enginestate.h"
 #include "frontend/game.h"
 #include "frontend/options.h"
 #include "frontend/searchthread.h"
@@ -23,22 +24,12 @@
 #include "textout.h"
 #include "timectl/timecontrol.h"
 
-inline void resetFrontEnd() {
-  stopAndJoin();
-  setSearchThreads(1);
-  resetFlags();
-  resetOptions();
-  setTimeDefaults();
-  resetEngine();
-  setRealFormat(RealFormat::General);
-}
-
 class FrontEnd : public ::testing::Test {
  protected:
-  void SetUp() override { resetFrontEnd(); }
+  void SetUp() override { resetEngineState(); }
   void TearDown() override {
     stopCapture();
-    resetFrontEnd();
+    resetEngineState();
   }
 };
 

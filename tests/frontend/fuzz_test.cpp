@@ -131,7 +131,7 @@ TEST_F(FrontEnd, FuzzedCommandLines) {
   stopAndJoin();
   stopCapture();
   EXPECT_TRUE(positionIsConsistent());
-  resetFrontEnd();
+  resetEngineState();
   // whatever the lines did, the engine still answers
   tuningWeights.assign(1, 1.0f);
   EXPECT_EQ(handle({"uci", "isready"}).back(), "readyok");

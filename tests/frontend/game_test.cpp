@@ -142,12 +142,12 @@ TEST_F(GameMoves, PlayMoveReportsDriftingScores) {
 TEST_F(GameMoves, ResetEngineStartsTheGameAfresh) {
   ASSERT_TRUE(setPosition("4k3/8/8/8/8/8/4P3/4K3 b - - 7 30"));
   ASSERT_TRUE(playMove("e8d7"));
-  nodes = 1234;
+  count(&SearchStatistics::nodes);
   totalNodes = 99;
   resetEngine();
   EXPECT_EQ(fenString(), START_FEN);
   EXPECT_EQ(gamePly, 0);
-  EXPECT_EQ(nodes, 0u);
+  EXPECT_EQ(nodeCount(), 0u);
   EXPECT_EQ(totalNodes, 0u);
   EXPECT_EQ(hashKey, computeHashKey());
   EXPECT_EQ(scoreOpening, 0);

@@ -42,9 +42,9 @@ TEST_F(FrontEnd, MultiPvFromEveryProtocol) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    resetFrontEnd();
-    if (std::string(c.mode) == "uci") uciMode = true;
-    if (std::string(c.mode) == "xboard") xboardMode = true;
+    resetEngineState();
+    if (std::string(c.mode) == "uci") enterUciMode();
+    if (std::string(c.mode) == "xboard") setProtocolModes(uciMode, true);
     EXPECT_EQ(handle({c.line}), c.printed);
     EXPECT_EQ(multiPv(), c.lines);
   }
@@ -83,7 +83,7 @@ TEST_F(FrontEnd, MultiPvLinesInEveryProtocol) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    resetFrontEnd();
+    resetEngineState();
     startCapture();
     for (const std::string& line : c.lines) handleLine(line);
     ASSERT_TRUE(waitUntilIdle());

@@ -9,11 +9,11 @@
 #include "search/multipv.h"
 
 namespace {
-double depthSetting() { return depthLimit; }
-double nodeSetting() { return nodeLimit; }
-double movesSetting() { return movesPerSession; }
-double baseSetting() { return baseTime; }
-double clockSetting() { return timeLeft; }
+double depthSetting() { return timeSettings.depthLimit; }
+double nodeSetting() { return timeSettings.nodeLimit; }
+double movesSetting() { return timeSettings.movesPerSession; }
+double baseSetting() { return timeSettings.baseTime; }
+double clockSetting() { return timeSettings.timeLeft; }
 double bucketSetting() { return transTable.bucketCount; }
 double linesSetting() { return multiPv(); }
 
@@ -75,7 +75,7 @@ TEST_F(FrontEnd, NumbersPastTheirRangeAreClamped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines.back());
-    resetFrontEnd();
+    resetEngineState();
     startCapture();
     for (const std::string& line : c.lines) {
       joinFinishedSearch();

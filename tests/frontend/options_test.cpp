@@ -118,9 +118,8 @@ TEST_F(Options, BookMovesInEveryProtocol) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    resetFrontEnd();
-    uciMode = c.uci;
-    xboardMode = c.xboard;
+    resetEngineState();
+    setProtocolModes(c.uci, c.xboard);
     const std::string on = c.uci ? "setoption name OwnBook value true" : "option OwnBook=1";
     const std::string file = c.uci ? "setoption name Book File value " + book : "option Book File=" + book;
     EXPECT_TRUE(handle({on, file}).empty());
@@ -142,8 +141,8 @@ TEST_F(Options, BookMovesInEveryProtocol) {
               std::distance(c.results.begin(), c.results.find(lines[1])));
   }
   // with the book off, the same start is searched
-  resetFrontEnd();
-  uciMode = true;
+  resetEngineState();
+  enterUciMode();
   handle({"setoption name Book File value " + book, "setoption name OwnBook value false"});
   const std::vector<std::string> searched = searchLines({start, "go depth 3"});
   EXPECT_TRUE(startsWith(searched.front(), "info depth ")) << searched.front();
@@ -169,9 +168,8 @@ TEST_F(Options, BadBookIsReportedAndLeftOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    resetFrontEnd();
-    uciMode = c.uci;
-    xboardMode = c.xboard;
+    resetEngineState();
+    setProtocolModes(c.uci, c.xboard);
     EXPECT_TRUE(handle({c.uci ? "setoption name OwnBook value true" : "option OwnBook=1"}).empty());
     EXPECT_EQ(handle({c.line}), std::vector<std::string>{c.message});
     const std::vector<std::string> lines =
@@ -182,7 +180,7 @@ TEST_F(Options, BadBookIsReportedAndLeftOut) {
 }
 
 TEST_F(Options, ClearHashIdleAndWhileSearching) {
-  uciMode = true;
+  enterUciMode();
   handle({"setoption name Hash value 1", "position startpos"});
   searchLines({"go depth 5"});
   ASSERT_GT(transTable.usedBytes(), 0u);
@@ -205,8 +203,7 @@ TEST_F(Options, ClearHashIdleAndWhileSearching) {
     EXPECT_EQ(transTable.usedBytes() == 0, clear);
   }
   // XBoard's button
-  xboardMode = true;
-  uciMode = false;
+  setProtocolModes(false, true);
   searchLines({"sd 4", "go"});
   ASSERT_GT(transTable.usedBytes(), 0u);
   EXPECT_TRUE(handle({"option Clear Hash"}).empty());
@@ -216,7 +213,7 @@ TEST_F(Options, ClearHashIdleAndWhileSearching) {
 
 // The overhead comes off every share, whatever the clock; 0 leaves it whole.
 TEST_F(Options, MoveOverheadShrinksTheShare) {
-  uciMode = true;
+  enterUciMode();
   struct Case {
     const char* go;
     int overheadMs;
@@ -232,22 +229,23 @@ TEST_F(Options, MoveOverheadShrinksTheShare) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.go) + " with " + std::to_string(c.overheadMs));
-    resetFrontEnd();
-    uciMode = true;
+    resetEngineState();
+    enterUciMode();
     EXPECT_TRUE(handle({"setoption name Move Overhead value " + std::to_string(c.overheadMs)}).empty());
     handle({"position startpos"});
     parseGoParameters(c.go);
     computeTimeToThink();
-    EXPECT_DOUBLE_EQ(timeToThink, c.share);
+    EXPECT_DOUBLE_EQ(timeSettings.timeToThink, c.share);
   }
   // and the search keeps to it: 450 ms of a 500 ms move, 50 ms with 400 ms kept back
   for (const int overhead : {0, 400}) {
-    resetFrontEnd();
-    xboardMode = true;
+    resetEngineState();
+    setProtocolModes(uciMode, true);
     handle({"option Move Overhead=" + std::to_string(overhead), "st 0.5"});
     searchLines({"go"});
-    EXPECT_GE(timeSpent, overhead == 0 ? 440000.0 : 40000.0);
-    EXPECT_LT(timeSpent, overhead == 0 ? 5000000.0 : 400000.0);  // loose: a loaded machine is slow to stop
+    EXPECT_GE(timeSettings.timeSpent, overhead == 0 ? 440000.0 : 40000.0);
+    EXPECT_LT(timeSettings.timeSpent,
+              overhead == 0 ? 5000000.0 : 400000.0);  // loose: a loaded machine is slow to stop
   }
 }
 
@@ -281,21 +279,20 @@ TEST_F(Options, BadValuesAndUnknownNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    uciMode = c.uci;
-    xboardMode = c.xboard;
+    setProtocolModes(c.uci, c.xboard);
     const std::vector<std::string> lines = handle({c.line});
     if (c.message)
       EXPECT_EQ(lines, std::vector<std::string>{c.message});
     else
       EXPECT_TRUE(lines.empty()) << lines.front();
   }
-  EXPECT_EQ(moveOverhead, 7000.0);  // the last value taken
+  EXPECT_EQ(timeSettings.moveOverhead, 7000.0);  // the last value taken
 }
 
 // The root searches only the listed legal moves; the others are named. Here
 // the queen on d5 hangs: without a list every search takes it.
 TEST_F(Options, GoSearchMoves) {
-  uciMode = true;
+  enterUciMode();
   const std::string position = "position fen 4k3/8/8/3q4/8/8/3R4/4K3 w - - 0 1";
   struct Case {
     const char* go;

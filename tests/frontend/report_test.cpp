@@ -47,12 +47,12 @@ TEST_F(SearchReport, UciBestmoveWithAndWithoutPonder) {
     SearchResult result = openingResult();
     if (!c.hasPonder) result.ponderMove = NO_MOVE;
     setMode(Mode::Uci);
-    analyzeMode = c.infinite;
+    if (c.infinite) enterAnalyzeMode();
     const std::string fen = fenString();
     EXPECT_EQ(report(result), std::vector<std::string>{c.line});
     EXPECT_EQ(fenString(), fen) << "UCI does not play the move itself";
     EXPECT_TRUE(searchFinished);
-    analyzeMode = false;
+    leaveAnalyzeMode();
   }
 }
 
@@ -87,7 +87,7 @@ TEST_F(SearchReport, DiscardedResultPrintsNothing) {
   const SearchResult result = openingResult();
   setMode(Mode::Xboard);
   const std::string fen = fenString();
-  discardResult = true;
+  discardSearchResult();
   EXPECT_TRUE(report(result).empty());
   EXPECT_EQ(fenString(), fen);
   EXPECT_TRUE(searchFinished);
@@ -99,7 +99,7 @@ TEST_F(SearchReport, ConsoleResultCarriesTheStatisticsBlock) {
   result.statistics.nodes = 1000;
   result.statistics.cutCount = 8;
   result.statistics.timeSpent = 2500000;
-  killer2Probes = 0;
+  clearKillerCounts();
   const std::vector<std::string> lines = report(result);
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[0], "move e2e4");
@@ -107,7 +107,7 @@ TEST_F(SearchReport, ConsoleResultCarriesTheStatisticsBlock) {
   EXPECT_EQ(lines[8], "( killer2 probes = 1, hits = 0.0% )");
   EXPECT_EQ(lines[9], "( tSpent=2.5 )");
   // the killer counters live across searches: the 1 the block showed stays
-  EXPECT_EQ(killer2Probes, 1u);
+  EXPECT_EQ(searchCounts().killer2Probes, 1u);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(FrontEnd, RefusedThreadLeavesTheEngineIdle) {
     const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1 << 20);
     rlimit cap{limit, limit};
     setrlimit(RLIMIT_AS, &cap);
-    xboardMode = true;
+    setProtocolModes(uciMode, true);
     startCapture();
     handleLine("go");
     const std::vector<std::string> lines = stopCapture();

@@ -38,7 +38,7 @@ void uciStartAndStop(int threads, int rounds) {
       case 3:
         handleLine("go depth 3");
         handleLine("quit");
-        quitRequested = false;
+        withdrawQuit();
         break;
       case 4:
         handleLine("go nodes 3000");

@@ -43,9 +43,9 @@ TEST_F(FrontEnd, ThreadCountFromEveryProtocol) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    resetFrontEnd();
-    if (std::string(c.mode) == "uci") uciMode = true;
-    if (std::string(c.mode) == "xboard") xboardMode = true;
+    resetEngineState();
+    if (std::string(c.mode) == "uci") enterUciMode();
+    if (std::string(c.mode) == "xboard") setProtocolModes(uciMode, true);
     EXPECT_EQ(handle({c.line}), c.printed);
     EXPECT_EQ(searchThreads(), c.threads);
   }
@@ -56,7 +56,7 @@ TEST_F(FrontEnd, ThreadCountFromEveryProtocol) {
 TEST_F(FrontEnd, ThreadCountDuringASearchIsForTheNext) {
   for (const char* change : {"setoption name Threads value 3", "cores 3"}) {
     SCOPED_TRACE(change);
-    resetFrontEnd();
+    resetEngineState();
     startCapture();
     handleLine("uci");
     handleLine("setoption name Threads value 2");

@@ -19,14 +19,13 @@ class Uci : public FrontEnd {
  protected:
   void SetUp() override {
     FrontEnd::SetUp();
-    uciMode = true;
+    enterUciMode();
   }
 };
 }  // namespace
 
 TEST_F(Uci, IdentifiesItself) {
-  uciMode = false;
-  xboardMode = true;
+  setProtocolModes(false, true);
   EXPECT_EQ(handle({"uci"}),
             (std::vector<std::string>{"id name Tarvik v.075", "id author Quen Talbor",
                                       "option name Hash type spin default 64 min 0 max 2048",
@@ -185,30 +184,31 @@ TEST_F(Uci, GoParameters) {
     setTimeDefaults();
     handle({c.position});
     parseGoParameters(c.go);
-    EXPECT_EQ(movesPerSession, c.movesPerSession);
-    EXPECT_EQ(baseTime, c.baseTime);
-    EXPECT_EQ(incrementTime, c.incrementTime);
-    EXPECT_EQ(timeLeft, c.timeLeft);
-    EXPECT_EQ(nodeLimit, c.nodeLimit);
-    EXPECT_EQ(depthLimit, c.depthLimit);
+    EXPECT_EQ(timeSettings.movesPerSession, c.movesPerSession);
+    EXPECT_EQ(timeSettings.baseTime, c.baseTime);
+    EXPECT_EQ(timeSettings.incrementTime, c.incrementTime);
+    EXPECT_EQ(timeSettings.timeLeft, c.timeLeft);
+    EXPECT_EQ(timeSettings.nodeLimit, c.nodeLimit);
+    EXPECT_EQ(timeSettings.depthLimit, c.depthLimit);
     EXPECT_EQ(analyzeMode.load(), c.analyze);
     EXPECT_EQ(pondering.load(), c.ponder);
-    EXPECT_EQ(timeReceived, c.received);
+    EXPECT_EQ(timeSettings.timeReceived, c.received);
   }
 }
 
 TEST_F(Uci, EveryGoStartsFromACleanSlate) {
   parseGoParameters("movetime 1000 movestogo 3 nodes 500 depth 4 ponder");
-  timeExact = true;
+  computeTimeToThink();  // a movetime plans in exact mode
+  ASSERT_TRUE(timeSettings.timeExact);
   parseGoParameters("wtime 60000 btime 60000");
-  EXPECT_EQ(movesPerSession, 0);
-  EXPECT_EQ(incrementTime, 0.0);
-  EXPECT_EQ(nodeLimit, 0);
-  EXPECT_EQ(depthLimit, 100);
+  EXPECT_EQ(timeSettings.movesPerSession, 0);
+  EXPECT_EQ(timeSettings.incrementTime, 0.0);
+  EXPECT_EQ(timeSettings.nodeLimit, 0);
+  EXPECT_EQ(timeSettings.depthLimit, 100);
   EXPECT_FALSE(pondering);
-  EXPECT_FALSE(timeExact);
+  EXPECT_FALSE(timeSettings.timeExact);
   computeTimeToThink();
-  EXPECT_LT(timeToThink, 60000 * MS / 10);
+  EXPECT_LT(timeSettings.timeToThink, 60000 * MS / 10);
 }
 
 TEST_F(Uci, BadGoValuesAreReported) {
@@ -231,10 +231,10 @@ TEST_F(Uci, BadGoValuesAreReported) {
     const std::vector<std::string> lines = stopCapture();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(startsWith(lines[0], "info string go ")) << lines[0];
-    EXPECT_EQ(depthLimit, c.depthLimit);
-    EXPECT_EQ(nodeLimit, 0);
-    EXPECT_EQ(timeLeft, c.timeLeft);
-    EXPECT_EQ(movesPerSession, 0);
+    EXPECT_EQ(timeSettings.depthLimit, c.depthLimit);
+    EXPECT_EQ(timeSettings.nodeLimit, 0);
+    EXPECT_EQ(timeSettings.timeLeft, c.timeLeft);
+    EXPECT_EQ(timeSettings.movesPerSession, 0);
   }
 }
 
@@ -336,10 +336,10 @@ TEST_F(Uci, UcinewgameStopsTheRunningSearchWithItsBestmove) {
 TEST_F(Uci, PonderhitWithoutAPonderSearchDoesNothing) {
   handle({"position startpos", "go movetime 1"});
   ASSERT_TRUE(waitUntilIdle());
-  timeExact = false;
+  leaveExactMode();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));  // five shares of 1 ms have passed
   EXPECT_TRUE(handle({"ponderhit"}).empty());
-  EXPECT_FALSE(timeExact);
+  EXPECT_FALSE(timeSettings.timeExact);
   EXPECT_FALSE(pondering);
   handle({"go infinite"});
   ASSERT_TRUE(engineBusy);

@@ -12,18 +12,19 @@ namespace {
 constexpr double SECOND = 1000000.0;
 constexpr double MINUTE = 60 * SECOND;
 
-struct TimeSettings {
+struct ClockSettings {
   int32_t movesPerSession;
   double baseTime, incrementTime, timeLeft;
   int32_t nodeLimit, depthLimit;
 };
 
-TimeSettings currentSettings() {
-  return {movesPerSession, baseTime, incrementTime, timeLeft, nodeLimit, depthLimit};
+ClockSettings currentSettings() {
+  const TimeSettings& t = timeSettings;
+  return {t.movesPerSession, t.baseTime, t.incrementTime, t.timeLeft, t.nodeLimit, t.depthLimit};
 }
 
-void expectSettings(const TimeSettings& want) {
-  const TimeSettings got = currentSettings();
+void expectSettings(const ClockSettings& want) {
+  const ClockSettings got = currentSettings();
   EXPECT_EQ(got.movesPerSession, want.movesPerSession);
   EXPECT_NEAR(got.baseTime, want.baseTime, 1.0);
   EXPECT_NEAR(got.incrementTime, want.incrementTime, 1.0);
@@ -36,10 +37,10 @@ void expectSettings(const TimeSettings& want) {
 TEST_F(FrontEnd, TimeControlCommands) {
   struct Case {
     const char* line;
-    TimeSettings after;
+    ClockSettings after;
     std::vector<std::string> output;
   };
-  const TimeSettings start = {0, 5 * MINUTE, 0, 5 * MINUTE, 0, 100};
+  const ClockSettings start = {0, 5 * MINUTE, 0, 5 * MINUTE, 0, 100};
   const Case cases[] = {
       {"level 40 5 0", {40, 5 * MINUTE, 0, 5 * MINUTE, 0, 100}, {}},
       {"level 0 2:30 12", {0, 2.5 * MINUTE, 12 * SECOND, 2.5 * MINUTE, 0, 100}, {}},
@@ -69,7 +70,7 @@ TEST_F(FrontEnd, TimeControlCommands) {
   }
   setTimeDefaults();
   handle({"time 500"});
-  EXPECT_TRUE(timeReceived);
+  EXPECT_TRUE(timeSettings.timeReceived);
 }
 
 TEST_F(FrontEnd, ProtocolAnnouncements) {
@@ -82,7 +83,7 @@ TEST_F(FrontEnd, ProtocolAnnouncements) {
                          "pause=0 usermove=0 time=1 draw=0 sigterm=0 sigint=0 memory=1 "
                          "done=1 "}));
   EXPECT_TRUE(xboardMode);
-  uciMode = true;
+  enterUciMode();
   const std::vector<std::string> build = handle({"xboard"});
   ASSERT_EQ(build.size(), 1u);
   EXPECT_TRUE(std::regex_match(
@@ -115,8 +116,7 @@ TEST_F(FrontEnd, TableSizesOutsideTheRangeAreRefused) {
   const uint32_t buckets = transTable.bucketCount;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    xboardMode = c.xboard;
-    uciMode = c.uci;
+    setProtocolModes(c.uci, c.xboard);
     const std::vector<std::string> lines = handle({c.line});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(startsWith(lines[0], c.prefix)) << lines[0];
@@ -155,7 +155,7 @@ TEST_F(FrontEnd, FenShowsTheCountsAndTheEnPassantSquare) {
 
 TEST_F(FrontEnd, AnalysisRunsUntilExitAndRefusesSettings) {
   handle({"xboard", "force", "e2e4"});
-  const TimeSettings before = currentSettings();
+  const ClockSettings before = currentSettings();
   handle({"analyze"});
   ASSERT_TRUE(engineBusy);
   EXPECT_TRUE(analyzeMode);
@@ -210,7 +210,7 @@ TEST_F(FrontEnd, StoppingCommandsDuringAThinkingSearch) {
                         {"?", true, false},      {"quit", true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    resetFrontEnd();
+    resetEngineState();
     handle({"xboard", "new", "e2e4"});
     ASSERT_TRUE(engineBusy);
     const std::vector<std::string> lines = handle({c.command});

@@ -38,8 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stopAndJoin();
   if (!positionIsConsistent()) std::abort();
   stopCapture();
-  resetFlags();
-  setTimeDefaults();
-  resetEngine();
+  resetEngineState();
   return 0;
 }

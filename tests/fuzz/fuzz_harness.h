@@ -41,7 +41,7 @@ inline void handleFuzzedLine(const std::string& line) {
   if (tooCostly(line)) return;
   joinFinishedSearch();
   handleLine(line);
-  quitRequested = false;  // the loop would end here; the fuzzing goes on
+  withdrawQuit();  // the loop would end here; the fuzzing goes on
 }
 
 }  // namespace fuzz

@@ -77,15 +77,15 @@ TEST_F(AlphaBeta, NullMoveNeedsDepthAndMoreThanOneMinorPiece) {
   };
   for (const Case& c : cases) {
     setUp(c.fen);
-    nullMoveProbes = 0;
+    const uint64_t probes = searchCounts().nullMoveProbes;
     tryNullMove(c.depth, INFINITE_SCORE, false);
-    EXPECT_EQ(nullMoveProbes, c.tried ? 1u : 0u) << c.fen << " depth " << c.depth;
+    EXPECT_EQ(searchCounts().nullMoveProbes - probes, c.tried ? 1u : 0u) << c.fen << " depth " << c.depth;
     EXPECT_EQ(ply, 0);
   }
   setUp("4k3/pppp4/8/8/8/8/PPPP4/3RK3 w - - 0 1");
-  nullMoveProbes = 0;
+  const uint64_t probes = searchCounts().nullMoveProbes;
   EXPECT_FALSE(tryNullMove(5, -INFINITE_SCORE, true));  // never out of check
-  EXPECT_EQ(nullMoveProbes, 0u);
+  EXPECT_EQ(searchCounts().nullMoveProbes, probes);
 }
 
 TEST_F(AlphaBeta, NullMoveLeavesThePositionAsItWas) {
@@ -113,9 +113,9 @@ TEST_F(AlphaBeta, FutilityOnlyAfterAQuietMoveAndBelowMateScores) {
   setUp("4k3/8/8/8/8/8/3Q4/4K1n1 b - - 0 1");
   makeTextMove("g1e2");  // not a capture, but White's king can take it next
   makeTextMove("e1e2");
-  futilityProbes = 0;
+  const uint64_t probes = searchCounts().futilityProbes;
   EXPECT_FALSE(futilityPrune(1, -2000)) << "right after a capture";
-  EXPECT_EQ(futilityProbes, 0u);
+  EXPECT_EQ(searchCounts().futilityProbes, probes);
 }
 
 // A search cut short in check used to score "mated" and keep that, or a
@@ -123,7 +123,7 @@ TEST_F(AlphaBeta, FutilityOnlyAfterAQuietMoveAndBelowMateScores) {
 TEST_F(AlphaBeta, InterruptedNodeLeavesNoTrace) {
   const char* inCheck = "r3k2r/ppp2ppp/2n5/8/8/2b5/PPP2PPP/R2QK2R w KQkq - 0 1";  // Bc3+, not lost
   setUp(inCheck);
-  stopSearch = true;
+  limitReached();
   EXPECT_EQ(alphaBeta(6, -100, 100, false, 0), -100) << "no mate claimed";
   EXPECT_FALSE(transTable.probe(keyLow(hashKey), keyLock(hashKey)));
 

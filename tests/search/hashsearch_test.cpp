@@ -19,13 +19,13 @@ class HashInSearch : public ::testing::Test {
     transTable.clear();
     savedKey = hashKey;
     hashKey = 0x0123456789ABCDEFull;
-    stopSearch = false;
+    clearSearchStop();
     gamePly = 0;
   }
   void TearDown() override {
     ply = 0;
     hashKey = savedKey;
-    stopSearch = false;
+    clearSearchStop();
     transTable.clear();
   }
   // stores at ply p the way alphaBeta does for each kind of node
@@ -99,14 +99,14 @@ TEST_F(HashInSearch, BoundsDecideWhetherTheValueCuts) {
     if (c.bound == BOUND_LOWER) storeLower(2, 5, c.stored);
     pv[2].length = 7;
     int value = 12345;
-    uint64_t cutsBefore = hashValueCuts, triesBefore = hashMoveTries;
+    uint64_t cutsBefore = searchCounts().hashValueCuts, triesBefore = searchCounts().hashMoveTries;
     EXPECT_EQ(probeAt(2, 5, c.alpha, c.beta, value), c.expected) << c.what;
     if (c.expected == ProbeResult::Cutoff) {
       EXPECT_EQ(value, c.stored) << c.what;
       EXPECT_EQ(pv[2].length, 0) << c.what;
-      EXPECT_EQ(hashValueCuts, cutsBefore + 1) << c.what;
+      EXPECT_EQ(searchCounts().hashValueCuts, cutsBefore + 1) << c.what;
     } else {
-      EXPECT_EQ(hashMoveTries, triesBefore + 1) << c.what;
+      EXPECT_EQ(searchCounts().hashMoveTries, triesBefore + 1) << c.what;
     }
   }
 }
@@ -123,11 +123,11 @@ TEST_F(HashInSearch, ShallowEntryOnlyOffersItsMove) {
 
 TEST_F(HashInSearch, NothingIsFoundWhileStopping) {
   storeExact(1, 3, 25);
-  stopSearch = true;
+  limitReached();
   int value = 0;
-  uint64_t probesBefore = hashProbes;
+  uint64_t probesBefore = searchCounts().hashProbes;
   EXPECT_EQ(probeAt(1, 3, -100, 100, value), ProbeResult::Nothing);
-  EXPECT_EQ(hashProbes, probesBefore);
+  EXPECT_EQ(searchCounts().hashProbes, probesBefore);
 }
 
 TEST_F(HashInSearch, UnknownPositionIsNothing) {

@@ -30,9 +30,9 @@ TEST_F(Quiescence, QuietPositionReturnsStandPatClippedToTheWindow) {
 TEST_F(Quiescence, StandPatAtBetaSearchesNothing) {
   setUp("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");  // exd5 is on offer
   const int s = standPat();
-  nodes = 0;
+  const uint64_t before = nodeCount();
   EXPECT_EQ(quiesce(s - 50, s - 40), s - 40);
-  EXPECT_EQ(nodes, 0u);
+  EXPECT_EQ(nodeCount(), before);
 }
 
 // nodes counts this node and every capture searched below it
@@ -46,9 +46,9 @@ TEST_F(Quiescence, SearchesOnlyCapturesThatDoNotLose) {
   };
   for (const Case& c : cases) {
     setUp(c.fen);
-    nodes = 0;
+    const uint64_t before = nodeCount();
     quiesce(-INFINITE_SCORE, INFINITE_SCORE);
-    EXPECT_EQ(nodes, c.nodes) << c.fen;
+    EXPECT_EQ(nodeCount() - before, c.nodes) << c.fen;
   }
 }
 
@@ -71,10 +71,10 @@ TEST_F(Quiescence, TakingTheKingRefutesTheMoveBefore) {
 TEST_F(Quiescence, StopFlagEndsTheNodeOnItsStandPat) {
   setUp("4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1");
   const int s = standPat();
-  stopSearch = true;
-  nodes = 0;
+  limitReached();
+  const uint64_t before = nodeCount();
   EXPECT_EQ(quiesce(-INFINITE_SCORE, INFINITE_SCORE), s);
-  EXPECT_EQ(nodes, 1u);
+  EXPECT_EQ(nodeCount() - before, 1u);
 }
 
 TEST_F(Quiescence, LastPlyIsADraw) {

@@ -35,35 +35,37 @@ TEST(Records, KillersTakeQuietMovesWithoutDuplicates) {
   EXPECT_TRUE(sameMove(killers[0][0], findMove("a1a5")));
   EXPECT_TRUE(sameMove(killers[0][1], findMove("b1c3")));
   EXPECT_EQ(history[WHITE][QUEEN - 1][D5], 0u);
-  EXPECT_EQ(cutCount, 5u);
-  EXPECT_EQ(cutAtMove[0], 2u);
-  EXPECT_EQ(cutAtMove[1], 2u);
-  EXPECT_EQ(cutAtMove[2], 1u);
+  EXPECT_EQ(searchCounts().cutCount, 5u);
+  EXPECT_EQ(searchCounts().cutAtMove[0], 2u);
+  EXPECT_EQ(searchCounts().cutAtMove[1], 2u);
+  EXPECT_EQ(searchCounts().cutAtMove[2], 1u);
 }
 
 TEST(Records, HistoryBonusAndCounters) {
   setFen("4k3/8/8/3p4/8/8/8/RN1QK3 w - - 0 1");
   resetSearchRecords();
-  uint64_t probes1 = killer1Probes, probes2 = killer2Probes;
+  uint64_t probes1 = searchCounts().killer1Probes, probes2 = searchCounts().killer2Probes;
   cutOff("b1c3", 5, 7);
   EXPECT_EQ(history[WHITE][KNIGHT - 1][C3], 26u);
   cutOff("b1c3", 1, 0, 199);
   EXPECT_EQ(history[WHITE][KNIGHT - 1][C3], 28u);
   cutOff("d1d5", 4, 0, 198);
-  EXPECT_EQ(killer1Probes, probes1 + 1);
-  EXPECT_EQ(killer2Probes, probes2 + 1);
-  EXPECT_EQ(cutAtMove[0], 2u);
+  EXPECT_EQ(searchCounts().killer1Probes, probes1 + 1);
+  EXPECT_EQ(searchCounts().killer2Probes, probes2 + 1);
+  EXPECT_EQ(searchCounts().cutAtMove[0], 2u);
 
   // every counter but the killer counters starts again at 0
-  nodes = qNodes = hashProbes = futilityHits = 9;
+  for (uint64_t SearchStatistics::*counter : {&SearchStatistics::nodes, &SearchStatistics::qNodes,
+                                              &SearchStatistics::hashProbes, &SearchStatistics::futilityHits})
+    count(counter);
   resetSearchRecords();
-  EXPECT_EQ(cutCount, 0u);
-  EXPECT_EQ(cutAtMove[0], 0u);
-  EXPECT_EQ(nodes, 0u);
-  EXPECT_EQ(qNodes, 0u);
-  EXPECT_EQ(hashProbes, 0u);
-  EXPECT_EQ(futilityHits, 0u);
-  EXPECT_EQ(killer1Probes, probes1 + 1);
+  EXPECT_EQ(searchCounts().cutCount, 0u);
+  EXPECT_EQ(searchCounts().cutAtMove[0], 0u);
+  EXPECT_EQ(nodeCount(), 0u);
+  EXPECT_EQ(searchCounts().qNodes, 0u);
+  EXPECT_EQ(searchCounts().hashProbes, 0u);
+  EXPECT_EQ(searchCounts().futilityHits, 0u);
+  EXPECT_EQ(searchCounts().killer1Probes, probes1 + 1);
   EXPECT_EQ(history[WHITE][KNIGHT - 1][C3], 0u);
   for (int p = 0; p < MAX_PLY; p++) {
     EXPECT_TRUE(isNoMove(killers[p][0]));

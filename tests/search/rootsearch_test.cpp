@@ -39,11 +39,11 @@ TEST_F(RootSearch, SameSearchTwiceGivesSameMoveAndNodes) {
   setUp(MIDDLE_GAME);
   setUntimedSearch(7);
   const std::string first = bestMoveIn(runCapturedSearch());
-  const uint64_t firstNodes = nodes;
+  const uint64_t firstNodes = nodeCount();
   setUp(MIDDLE_GAME);
   setUntimedSearch(7);
   EXPECT_EQ(bestMoveIn(runCapturedSearch()), first);
-  EXPECT_EQ(nodes, firstNodes);
+  EXPECT_EQ(nodeCount(), firstNodes);
 }
 
 TEST_F(RootSearch, EveryLimitEndsWithALegalMove) {
@@ -60,15 +60,14 @@ TEST_F(RootSearch, EveryLimitEndsWithALegalMove) {
     const auto legal = legalTexts();
     setUntimedSearch(c.depth, c.nodeLimit);
     if (c.secondsPerMove > 0) {
-      baseTime = 0;
-      movesPerSession = 1;
-      incrementTime = timeLeft = c.secondsPerMove * 1e6;
+      setGoMoveTime(c.secondsPerMove * 1e6);
+      setClockTime(c.secondsPerMove * 1e6);
     }
     const auto lines = runCapturedSearch();
     EXPECT_TRUE(contains(legal, bestMoveIn(lines))) << c.name << ": " << bestMoveIn(lines);
     // the budget is checked every 512 nodes, before it would be exceeded
     if (c.nodeLimit > 0) {
-      EXPECT_LE(nodes, uint64_t(std::max(c.nodeLimit, 1024))) << c.name;
+      EXPECT_LE(nodeCount(), uint64_t(std::max(c.nodeLimit, 1024))) << c.name;
     }
     if (c.secondsPerMove == 0 && c.nodeLimit == 0) {
       EXPECT_EQ(iterationDepth, uint32_t(c.depth)) << c.name;
@@ -161,7 +160,7 @@ TEST_F(RootSearch, StoppedAtOnceStillAnswersWithALegalMove) {
     const auto legal = legalTexts();
     setMode(mode);
     setUntimedSearch(20);
-    stopSearch = true;
+    limitReached();
     const auto lines = runCapturedSearch();
     EXPECT_TRUE(contains(legal, answer(lines))) << answer(lines);
     EXPECT_FALSE(printed(lines, "tellusererror err01"));
@@ -175,11 +174,13 @@ TEST_F(RootSearch, UciInfiniteAndPonderHoldTheirBestmove) {
   for (bool ponder : {false, true}) {
     setUp("8/8/8/8/8/8/8/K6k w - - 0 1");
     setUntimedSearch(ponder ? 4 : 100);
-    analyzeMode = !ponder;
-    pondering = ponder;
+    if (ponder)
+      beginPondering();
+    else
+      enterAnalyzeMode();
     searchFinished = false;
     startCapture();
-    engineBusy = true;
+    markEngineBusy();
     // a search thread searches its own copy of the board
     PositionSnapshot board;
     takeSnapshot(board);
@@ -191,9 +192,9 @@ TEST_F(RootSearch, UciInfiniteAndPonderHoldTheirBestmove) {
     EXPECT_TRUE(engineBusy) << "ponder " << ponder;
     EXPECT_FALSE(searchFinished) << "bestmove before stop or ponderhit";
     if (ponder)
-      pondering = false;  // what ponderhit does
+      endPondering();  // what ponderhit does
     else
-      stopSearch = stopRequested = true;  // what stop does
+      requestStop();  // what stop does
     search.join();
     const auto lines = stopCapture();
     ASSERT_FALSE(lines.empty());
@@ -211,14 +212,14 @@ TEST_F(RootSearch, DiscardedResultIsNeitherPlayedNorPrinted) {
     setMode(mode);
     const std::string fen = fenString();
     setUntimedSearch(4);
-    discardResult = true;
+    discardSearchResult();
     const uint64_t before = totalNodes;
     const auto lines = runCapturedSearch();
     EXPECT_EQ(linesStartingWith(lines, "bestmove").size(), mode == Mode::Uci ? 1u : 0u);
     EXPECT_TRUE(linesStartingWith(lines, "move ").empty());
     EXPECT_FALSE(printed(lines, "resign"));
     EXPECT_EQ(fenString(), fen);
-    EXPECT_EQ(totalNodes, before + nodes);
+    EXPECT_EQ(totalNodes, before + nodeCount());
     EXPECT_TRUE(searchFinished);
     EXPECT_FALSE(engineBusy);
   }
@@ -245,9 +246,9 @@ TEST_F(RootSearch, ResignsAfterFourLostSearchesOrAtOnceWhenMated) {
     setMode(mode);
     setUp("7k/8/6K1/8/8/8/8/R7 b - - 0 1");
     setUntimedSearch(6);
-    analyzeMode = mode == Mode::Xboard;
+    if (mode == Mode::Xboard) enterAnalyzeMode();
     EXPECT_FALSE(printed(runCapturedSearch(), "resign"));
-    analyzeMode = false;
+    leaveAnalyzeMode();
   }
 }
 
@@ -257,7 +258,7 @@ TEST_F(RootSearch, AddsEachSearchToTheTotals) {
   const uint64_t nodesBefore = totalNodes;
   const double timeBefore = totalTime;
   runCapturedSearch();
-  EXPECT_EQ(totalNodes, nodesBefore + nodes);
+  EXPECT_EQ(totalNodes, nodesBefore + nodeCount());
   EXPECT_GT(totalTime, timeBefore);
 }
 
@@ -271,7 +272,7 @@ TEST_F(RootSearch, ShallowIterationCutBeforeItsFirstMovePrintsNoLine) {
       setUp(MIDDLE_GAME);
       iterationDepth = uint32_t(depth);
       rootMoveCount = 0;
-      stopSearch = stopped;
+      if (stopped) limitReached();
       startCapture();
       searchRoot(depth, -INFINITE_SCORE, INFINITE_SCORE);
       const auto lines = stopCapture();
@@ -281,7 +282,7 @@ TEST_F(RootSearch, ShallowIterationCutBeforeItsFirstMovePrintsNoLine) {
       } else {
         EXPECT_GE(printedLines, 1u) << "depth " << depth;
       }
-      stopSearch = false;
+      clearSearchStop();
     }
   }
 }
@@ -291,9 +292,9 @@ TEST_F(RootSearch, ShallowIterationCutBeforeItsFirstMovePrintsNoLine) {
 TEST_F(RootSearch, StoppedAtOnceRefreshesTheTimeSpent) {
   setUp(MIDDLE_GAME);
   setUntimedSearch(20);
-  timeSpent = 1e12;
-  stopSearch = true;
+  detail::timeSettings.timeSpent = 1e12;  // as if the search before had taken that long
+  limitReached();
   runCapturedSearch();
-  EXPECT_GE(timeSpent, 0.0);
-  EXPECT_LT(timeSpent, 1e6);
+  EXPECT_GE(timeSettings.timeSpent, 0.0);
+  EXPECT_LT(timeSettings.timeSpent, 1e6);
 }

@@ -28,24 +28,20 @@ inline const std::string START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN
 
 enum class Mode { Console, Xboard, Uci };
 
-inline void setMode(Mode mode) {
-  uciMode = mode == Mode::Uci;
-  xboardMode = mode == Mode::Xboard;
-}
+inline void setMode(Mode mode) { setProtocolModes(mode == Mode::Uci, mode == Mode::Xboard); }
 
 class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setMode(Mode::Uci);
     setUntimedSearch(100);
-    timeExact = false;
+    leaveExactMode();
     resignCount = 0;
     searchFinished = false;
   }
   void TearDown() override {
-    setMode(Mode::Console);
-    stopSearch = analyzeMode = pondering = discardResult = false;
-    timeExact = false;
+    resetFlags();  // the console mode, no stop, no analysis
+    leaveExactMode();
     shuffleRootMoves = true;
     setTimeDefaults();
     realFormat = RealFormat::General;

@@ -129,7 +129,7 @@ TEST_F(SearchOutput, ConsoleHeaderBeforeAndAfterAStatisticsBlock) {
   setMode(Mode::Console);
   setTimeDefaults();
   setUp(START_FEN);
-  timeExact = false;
+  leaveExactMode();
   startCapture();
   prepareSearch();
   std::vector<std::string> expected = {"( tRemain=300, t2thnk=4.6875, tExact = false  )",

@@ -6,11 +6,11 @@
 #include <chrono>
 #include <limits>
 #include <thread>
+#include <utility>
 
 #include "board/position.h"
 #include "flags.h"
 #include "frontend/game.h"
-#include "search/records.h"
 #include "timectl/timer.h"
 
 namespace {
@@ -28,32 +28,35 @@ struct Settings {
   bool exactBefore;
 };
 
+// the owner's own test sets the fields that no command sets alone
+TimeSettings& settings = detail::timeSettings;
+
 void apply(const Settings& s) {
   setTimeDefaults();
-  movesPerSession = s.movesPerSession;
-  baseTime = s.baseTime;
-  incrementTime = s.incrementTime;
-  timeLeft = s.timeLeft;
-  timeReceived = s.timeReceived;
-  timeSpent = s.timeSpent;
+  settings.movesPerSession = s.movesPerSession;
+  settings.baseTime = s.baseTime;
+  settings.incrementTime = s.incrementTime;
+  settings.timeLeft = s.timeLeft;
+  settings.timeReceived = s.timeReceived;
+  settings.timeSpent = s.timeSpent;
   gamePly = s.gamePly;
-  uciMode = s.uci;
-  timeExact = s.exactBefore;
-  analyzeMode = false;
-  pondering = false;
+  setProtocolModes(s.uci, xboardMode);
+  settings.timeExact = s.exactBefore;
+  leaveAnalyzeMode();
+  endPondering();
 }
 
 class TimeControl : public ::testing::Test {
  protected:
   void TearDown() override {
-    uciMode = false;
-    timeExact = false;
-    pondering = false;
-    analyzeMode = false;
-    stopSearch = false;
+    setProtocolModes(false, xboardMode);
+    leaveExactMode();
+    endPondering();
+    leaveAnalyzeMode();
+    clearSearchStop();
     gamePly = 0;
     setTimeDefaults();
-    timeSpent = 0.0;
+    clearTimeSpent();
   }
 };
 }  // namespace
@@ -161,11 +164,11 @@ TEST_F(TimeControl, SharesFromTheSettings) {
     SCOPED_TRACE(c.what);
     apply(c.settings);
     computeTimeToThink();
-    EXPECT_NEAR(timeToThink, c.share, 1.0);
-    EXPECT_EQ(timeExact.load(), c.exact);
-    EXPECT_EQ(movesToGo, c.movesToGo);
-    EXPECT_NEAR(timeLeft, c.timeLeftAfter, 1.0);
-    EXPECT_FALSE(timeReceived);
+    EXPECT_NEAR(timeSettings.timeToThink, c.share, 1.0);
+    EXPECT_EQ(timeSettings.timeExact.load(), c.exact);
+    EXPECT_EQ(timeSettings.movesToGo, c.movesToGo);
+    EXPECT_NEAR(timeSettings.timeLeft, c.timeLeftAfter, 1.0);
+    EXPECT_FALSE(timeSettings.timeReceived);
   }
 }
 
@@ -173,7 +176,7 @@ TEST_F(TimeControl, UnlimitedTimeStaysUnlimited) {
   const double inf = std::numeric_limits<double>::infinity();
   apply({0, inf, 0, inf, false, 0, 0, true, false});
   computeTimeToThink();
-  EXPECT_EQ(timeToThink, inf);
+  EXPECT_EQ(timeSettings.timeToThink, inf);
 }
 
 TEST_F(TimeControl, NodeLimitStopsAtTheLastPollBeforeTheBudget) {
@@ -189,72 +192,68 @@ TEST_F(TimeControl, NodeLimitStopsAtTheLastPollBeforeTheBudget) {
     apply({0, std::numeric_limits<double>::infinity(), 0, std::numeric_limits<double>::infinity(), false, 0,
            0, false, false});
     computeTimeToThink();
-    searchTimer.start();
-    searchStartTime = searchTimer.elapsedMicros();
-    nodeLimit = c.limit;
-    nodes = c.nodesAtPoll;
-    stopSearch = false;
+    startSearchClock();
+    settings.nodeLimit = c.limit;
+    const uint64_t nodes = c.nodesAtPoll;
+    clearSearchStop();
     checkLimits(nodes, nodes);
     EXPECT_EQ(stopSearch.load(), c.stops);
   }
-  nodes = 0;
 }
 
 TEST_F(TimeControl, ExactModeStopsAtTheShareLessTheMargin) {
   apply({1, 0, 0.1 * SECOND, 0, false, 0, 0, false, false});
   computeTimeToThink();
-  searchTimer.start();
-  searchStartTime = searchTimer.elapsedMicros();
-  nodes = 511;
-  stopSearch = false;
+  startSearchClock();
+  const uint64_t nodes = 511;
+  clearSearchStop();
   checkLimits(nodes, nodes);
   EXPECT_FALSE(stopSearch);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   checkLimits(nodes, nodes);
   EXPECT_TRUE(stopSearch);
-  EXPECT_GE(timeSpent, 0.05 * SECOND);
+  EXPECT_GE(timeSettings.timeSpent, 0.05 * SECOND);
 
   // analysis and pondering have no time limit, the node limit still holds
-  for (std::atomic<bool>* flag : {&analyzeMode, &pondering}) {
-    stopSearch = false;
-    *flag = true;
+  using Switch = void (*)();
+  for (const auto& [enter, leave] : {std::pair<Switch, Switch>{enterAnalyzeMode, leaveAnalyzeMode},
+                                     std::pair<Switch, Switch>{beginPondering, endPondering}}) {
+    clearSearchStop();
+    enter();
     checkLimits(nodes, nodes);
     EXPECT_FALSE(stopSearch);
-    nodeLimit = 600;
+    settings.nodeLimit = 600;
     checkLimits(nodes, nodes);
     EXPECT_TRUE(stopSearch);
-    nodeLimit = 0;
-    *flag = false;
+    settings.nodeLimit = 0;
+    leave();
   }
-  nodes = 0;
 }
 
 TEST_F(TimeControl, PonderhitInTimeEndsPondering) {
   apply({0, 300 * SECOND, 0, 300 * SECOND, true, 0, 0, true, false});
   armPonderClock();
   computeTimeToThink();
-  pondering = true;
+  beginPondering();
   ponderHit();
   EXPECT_FALSE(pondering);
-  EXPECT_FALSE(timeExact);
+  EXPECT_FALSE(timeSettings.timeExact);
 }
 
 TEST_F(TimeControl, LatePonderhitEndsTheSearchAtTheNextPoll) {
   apply({0, 0.32 * SECOND, 0, 0.032 * SECOND, true, 0, 0, true, false});
   armPonderClock();
   computeTimeToThink();  // share 0.5 ms
-  searchTimer.start();
-  searchStartTime = searchTimer.elapsedMicros();
-  pondering = true;
+  startSearchClock();
+  beginPondering();
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ponderHit();
   EXPECT_FALSE(pondering);
-  EXPECT_TRUE(timeExact);
-  stopSearch = false;
-  nodes = 511;
+  EXPECT_TRUE(timeSettings.timeExact);
+  clearSearchStop();
+  const uint64_t nodes = 511;
   checkLimits(nodes, nodes);
   EXPECT_TRUE(stopSearch);
-  nodes = 0;
 }
 
 TEST_F(TimeControl, PonderhitBeforeTheSearchHasPlannedCountsAsInTime) {
@@ -262,9 +261,9 @@ TEST_F(TimeControl, PonderhitBeforeTheSearchHasPlannedCountsAsInTime) {
   computeTimeToThink();
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   armPonderClock();  // a new search is launched and has not planned yet
-  timeExact = false;
-  pondering = true;
+  leaveExactMode();
+  beginPondering();
   ponderHit();
   EXPECT_FALSE(pondering);
-  EXPECT_FALSE(timeExact);
+  EXPECT_FALSE(timeSettings.timeExact);
 }
