@@ -12,6 +12,7 @@
 #include "board/snapshot.h"
 #include "search/records.h"
 #include "search/rootmoves.h"
+#include "search/searchparams.h"
 #include "timectl/timecontrol.h"
 
 constinit thread_local const std::atomic<bool>* stopFlag = &stopSearch;
@@ -118,6 +119,7 @@ class HelperPool {
       running = active;
       finished.depth = 0;
       finishedDepth.store(0, std::memory_order_relaxed);
+      decidingNodes.store(0, std::memory_order_relaxed);
 
       ++generation;
     }
@@ -135,6 +137,17 @@ class HelperPool {
   }
 
   std::atomic<int> finishedDepth{0};
+  std::atomic<uint64_t> decidingNodes{0};  // as of the deciding thread's last poll
+
+  // A helper stops by itself at a stop or at the node limit: the deciding
+  // thread, when it gets less of the machine, would find the limit late.
+  bool helperShouldStop() const {
+    if (stopSearch.load(std::memory_order_relaxed)) return true;
+    const int64_t limit = timeSettings.nodeLimit;
+    if (limit <= 0) return false;
+    const uint64_t all = decidingNodes.load(std::memory_order_relaxed) + publishedNodes();
+    return all + NODE_POLL_MASK + 1 >= uint64_t(limit);
+  }
   // the deciding thread's stop flag while it follows the helpers: the front
   // end's stop or a helper's deeper iteration raises it
   std::atomic<bool> decidingStop{false};
@@ -269,6 +282,7 @@ bool takeHelperIteration(int depth, FinishedIteration& out) {
 void pollSearch() {
   if (ownSlot == nullptr) {
     checkLimits(nodeCount(), nodesAllThreads());
+    if (threadsInSearch > 1) pool.decidingNodes.store(nodeCount(), std::memory_order_relaxed);
     const int followed = decidingDepth();
     if (followed > 0 && (stopSearch.load(std::memory_order_relaxed) ||
                          pool.finishedDepth.load(std::memory_order_relaxed) >= followed))
@@ -276,4 +290,5 @@ void pollSearch() {
     return;
   }
   ownSlot->nodes.store(nodeCount(), std::memory_order_relaxed);
+  if (pool.helperShouldStop()) ownSlot->stop.store(true, std::memory_order_relaxed);
 }
