@@ -90,6 +90,23 @@ TEST_F(ParallelSearch, NodeLimitCountsEveryThread) {
   EXPECT_GE(totalNodes - before, uint64_t(LIMIT - 512));
 }
 
+// A position marked as being searched is seen by its key only; a mark that
+// another key has overwritten stays when the first one is taken back.
+TEST_F(ParallelSearch, PositionsBeingSearchedAreKnownByTheirKey) {
+  constexpr uint64_t KEY = 0x123456789abcdef0ULL;
+  constexpr uint64_t SAME_SLOT = KEY ^ (uint64_t(1) << 40);
+  EXPECT_FALSE(othersSearching(KEY));
+  markSearching(KEY);
+  EXPECT_TRUE(othersSearching(KEY));
+  EXPECT_FALSE(othersSearching(SAME_SLOT));
+  markSearching(SAME_SLOT);
+  unmarkSearching(KEY);
+  EXPECT_TRUE(othersSearching(SAME_SLOT));
+  unmarkSearching(SAME_SLOT);
+  EXPECT_FALSE(othersSearching(SAME_SLOT));
+  EXPECT_FALSE(othersSearching(KEY));
+}
+
 TEST_F(ParallelSearch, CountIsClamped) {
   EXPECT_EQ(setSearchThreads(0), 1);
   EXPECT_EQ(setSearchThreads(-5), 1);
