@@ -24,9 +24,9 @@
 constinit thread_local uint32_t rootMoveIndex = 0;
 constinit thread_local uint32_t iterationDepth = 0;
 constinit thread_local uint32_t rootStableIterations = 0;
-uint32_t resignCount = 0;
-uint64_t totalNodes = 0;
-double totalTime = 0.0;
+uint32_t detail::resignCount = 0;
+uint64_t detail::totalNodes = 0;
+double detail::totalTime = 0.0;
 
 namespace {
 
@@ -88,9 +88,9 @@ bool shouldStopAfterIteration(int score) {
 
 bool decideResignation(int score) {
   if (score < -RESIGN_SCORE)
-    ++resignCount;
+    ++detail::resignCount;
   else
-    resignCount = 0;
+    detail::resignCount = 0;
   // UCI has no resign; with no legal move the report states the result instead
   if (analyzeMode || uciMode || discardResult || rootMoveCount == 0) return false;
   const bool lostForSure = !searchStopped() && score < -MATE_BOUND;
@@ -151,9 +151,9 @@ SearchResult resultOf(int score) {
 
 void resetSearchTotals() {
   clearNodeCount();
-  totalNodes = 0;
-  totalTime = 0.0;
-  resignCount = 0;
+  detail::totalNodes = 0;
+  detail::totalTime = 0.0;
+  detail::resignCount = 0;
 }
 
 void prepareSearch() {
@@ -294,8 +294,8 @@ SearchResult iterativeDeepening() {
   leaveKillerCounts();
   result.statistics = searchStatistics();
   addStatistics(result.statistics, helpers);
-  totalTime += timeSettings.timeSpent;
-  totalNodes += result.statistics.nodes;
+  detail::totalTime += timeSettings.timeSpent;
+  detail::totalNodes += result.statistics.nodes;
   stopSearchClock();
   return result;
 }

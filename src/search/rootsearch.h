@@ -22,9 +22,16 @@ struct SearchResult {
 extern constinit thread_local uint32_t rootMoveIndex;
 extern constinit thread_local uint32_t iterationDepth;
 extern constinit thread_local uint32_t rootStableIterations;
+namespace detail {  // written by rootsearch.cpp alone
 extern uint32_t resignCount;
 extern uint64_t totalNodes;
 extern double totalTime;
+}  // namespace detail
+// searches in a row that found the engine lost, for the resignation rule
+inline constexpr const uint32_t& resignCount = detail::resignCount;
+// the nodes and the seconds of every search since the engine reset
+inline constexpr const uint64_t& totalNodes = detail::totalNodes;
+inline constexpr const double& totalTime = detail::totalTime;
 
 // the engine reset: no node counted, no searches counted, no resignation pending
 void resetSearchTotals();

@@ -143,7 +143,7 @@ TEST_F(GameMoves, ResetEngineStartsTheGameAfresh) {
   ASSERT_TRUE(setPosition("4k3/8/8/8/8/8/4P3/4K3 b - - 7 30"));
   ASSERT_TRUE(playMove("e8d7"));
   count(&SearchStatistics::nodes);
-  totalNodes = 99;
+  detail::totalNodes = 99;
   resetEngine();
   EXPECT_EQ(fenString(), START_FEN);
   EXPECT_EQ(gamePly, 0);

@@ -235,14 +235,14 @@ TEST_F(RootSearch, ResignsAfterFourLostSearchesOrAtOnceWhenMated) {
     EXPECT_EQ(printed(lines, "resign"), search == 4) << "search " << search;
     EXPECT_EQ(linesStartingWith(lines, "move ").size(), 1u);
   }
-  resignCount = 0;
+  detail::resignCount = 0;
   setUp("7k/8/6K1/8/8/8/8/R7 b - - 0 1");  // Kg8 and Ra8 mates
   setUntimedSearch(6);
   EXPECT_TRUE(printed(runCapturedSearch(), "resign"));
 
   // neither in analysis nor under UCI
   for (Mode mode : {Mode::Xboard, Mode::Uci}) {
-    resignCount = 0;
+    detail::resignCount = 0;
     setMode(mode);
     setUp("7k/8/6K1/8/8/8/8/R7 b - - 0 1");
     setUntimedSearch(6);

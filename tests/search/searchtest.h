@@ -36,7 +36,7 @@ class SearchTest : public ::testing::Test {
     setMode(Mode::Uci);
     setUntimedSearch(100);
     leaveExactMode();
-    resignCount = 0;
+    detail::resignCount = 0;
     searchFinished = false;
   }
   void TearDown() override {
