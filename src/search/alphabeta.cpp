@@ -101,7 +101,9 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
   // 10. move loop; moves put off while other threads search them come last
   const int alphaOnEntry = alpha;
   const bool spread = depth >= SPREAD_MIN_DEPTH && spreadOut.load(std::memory_order_relaxed);
+  // a move put off keeps its place in the order for the reductions
   Move putOff[MAX_PUT_OFF];
+  int putOffNumber[MAX_PUT_OFF];
   int putOffCount = 0, putOffTaken = 0;
   Move list[MAX_MOVES];
   int count = PICKER_NOT_GENERATED;
@@ -110,6 +112,7 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
   Move cutMove = NO_MOVE;
   for (int index = 0;; ++index) {
     Move move;
+    int number = legal + putOffCount;
     if (index < count) {
       move = nextMove(list, index, count, hashMoveFlag, &entry, wtm, false);
       if (count == 0) break;
@@ -120,10 +123,12 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
       }
       if (spread && legal > 0 && putOffCount < MAX_PUT_OFF && othersSearching(hashKey)) {
         unmakeMove(move);
-        putOff[putOffCount++] = move;
+        putOff[putOffCount] = move;
+        putOffNumber[putOffCount++] = number;
         continue;
       }
     } else if (putOffTaken < putOffCount) {
+      number = putOffNumber[putOffTaken];
       move = putOff[putOffTaken++];
       makeMove(move);
     } else {
@@ -140,7 +145,7 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
       firstLegal = move;
       score = -alphaBeta(depth - 1, -beta, -alpha, false, 0);
     } else {
-      score = searchLaterMove(move, depth, alpha, beta, legal, inCheck);
+      score = searchLaterMove(move, depth, alpha, beta, number, inCheck);
     }
     if (spread) unmarkSearching(key);
     if (searchStopped()) {
