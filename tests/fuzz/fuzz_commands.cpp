@@ -8,6 +8,7 @@
 
 #include "board/consistency.h"
 #include "board/position.h"
+#include "frontend/enginestate.h"
 #include "fuzz_harness.h"
 #include "hash/transtable.h"
 #include "textout.h"
