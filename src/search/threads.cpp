@@ -221,8 +221,8 @@ std::atomic<int> wantedThreads{1};
 // the count the running search started with
 int threadsInSearch = 1;
 // the depth the deciding thread searches while it follows the helpers, 0
-// when not; only the deciding thread writes it
-std::atomic<int> followedDepth{0};
+// when not; only the deciding thread reads or writes it
+int followedDepth = 0;
 
 }  // namespace
 
@@ -250,7 +250,7 @@ void startHelpers(void (*work)(int)) {
 SearchStatistics stopHelpers() {
   if (threadsInSearch <= 1) return SearchStatistics{};
   threadsInSearch = 1;
-  followedDepth.store(0, std::memory_order_relaxed);
+  followedDepth = 0;
   stopFlag = &stopSearch;
   spreadOut.store(false, std::memory_order_relaxed);
   return pool.stop();
@@ -266,15 +266,13 @@ void publishIteration(int depth, int score, const Move* line, int length) {
 
 void followHelpersAt(int depth) {
   if (threadsInSearch <= 1) return;
-  followedDepth.store(depth, std::memory_order_relaxed);
+  followedDepth = depth;
   pool.decidingStop.store(stopSearch.load(std::memory_order_relaxed), std::memory_order_relaxed);
   stopFlag = &pool.decidingStop;
 }
 
-int decidingDepth() { return followedDepth.load(std::memory_order_relaxed); }
-
 bool takeHelperIteration(int depth, FinishedIteration& out) {
-  if (decidingDepth() == 0 || !pool.take(depth, out)) return false;
+  if (followedDepth == 0 || !pool.take(depth, out)) return false;
   pool.decidingStop.store(stopSearch.load(std::memory_order_relaxed), std::memory_order_relaxed);
   return true;
 }
@@ -283,9 +281,8 @@ void pollSearch() {
   if (ownSlot == nullptr) {
     checkLimits(nodeCount(), nodesAllThreads());
     if (threadsInSearch > 1) pool.decidingNodes.store(nodeCount(), std::memory_order_relaxed);
-    const int followed = decidingDepth();
-    if (followed > 0 && (stopSearch.load(std::memory_order_relaxed) ||
-                         pool.finishedDepth.load(std::memory_order_relaxed) >= followed))
+    if (followedDepth > 0 && (stopSearch.load(std::memory_order_relaxed) ||
+                              pool.finishedDepth.load(std::memory_order_relaxed) >= followedDepth))
       pool.decidingStop.store(true, std::memory_order_relaxed);
     return;
   }

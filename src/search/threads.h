@@ -52,8 +52,6 @@ void publishIteration(int depth, int score, const Move* line, int length);
 // iteration cut its own short: one at least as deep as depth, once
 // published, stops this thread's search, so that it can take the result.
 void followHelpersAt(int depth);
-// the depth the deciding thread searches now, 0 when it does not follow
-int decidingDepth();
 // the deepest iteration helpers finished, when at least depth deep; it
 // clears what a helper's iteration did to this thread's stop flag
 bool takeHelperIteration(int depth, FinishedIteration& out);
