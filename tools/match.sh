@@ -25,6 +25,9 @@ usage: tools/match.sh [options] [opponent...]
   -i, --inc SECONDS    increment per move (default 0.3)
   -m, --mps MOVES      moves per time control instead of an increment
   -p, --ponder         let the front end ask for pondering
+  -c, --cores N        search threads for every engine that takes them, through
+                       xboard's cores command (default 1; xboard's own default
+                       would give them 2)
   -u, --uci            drive the engine through polyglot (xboard -fUCI)
   -e, --engine PATH    the engine (default: build/tarvik)
   -o, --openings FILE  openings, one move list a line (default: tools/openings.txt)
@@ -39,7 +42,7 @@ XBoard engine on PATH; NAME:uci runs a UCI engine through polyglot.
 EOF
 }
 
-games=20 tc=0:30 inc=0.3 mps=0 ponder="" uci="" engine=$repo/build/tarvik
+games=20 tc=0:30 inc=0.3 mps=0 cores=1 ponder="" uci="" engine=$repo/build/tarvik
 openings=$here/openings.txt keepDir="" checkDepth="" opponents=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -48,6 +51,7 @@ while [ $# -gt 0 ]; do
     -i | --inc) inc=$2; shift ;;
     -m | --mps) mps=$2; shift ;;
     -p | --ponder) ponder=--ponder ;;
+    -c | --cores) cores=$2; shift ;;
     -u | --uci) uci=--first-uci ;;
     -e | --engine) engine=$2; shift ;;
     -o | --openings) openings=$2; shift ;;
@@ -61,6 +65,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+[[ $cores =~ ^[1-9][0-9]*$ ]] || { echo "match.sh: --cores needs a positive number" >&2; exit 1; }
 [ ${#opponents[@]} -eq 0 ] && opponents=(fairymax phalanx sjeng hoichess glaurung)
 
 openingLines() { grep -vE '^[[:space:]]*(#|$)' "$openings"; }
@@ -230,7 +235,7 @@ for opponent in "${opponents[@]}"; do
   openingGames $((games / 2)) >"$dir/openings.pgn"
   echo "== $name: $games games"
   "$runner" --dir "$dir" --first "$engine" $uci --second "$second" $secondUci --games "$games" \
-    --tc "$tc" --inc "$inc" --mps "$mps" $ponder --openings "$dir/openings.pgn" \
+    --tc "$tc" --inc "$inc" --mps "$mps" --cores "$cores" $ponder --openings "$dir/openings.pgn" \
     --deadline $((games * perGame + 120)) --progress Tarvik 2>"$dir/run.log"
   finished=$?
   [ $finished = 2 ] && { cat "$dir/run.log" >&2; exit 1; }
