@@ -11,6 +11,7 @@ bool quitRequested = false;
 std::atomic<bool> xboardMode{false};
 std::atomic<bool> uciMode{false};
 std::atomic<bool> discardResult{false};
+std::atomic<bool> decidingStop{false};
 }  // namespace detail
 
 void resetFlags() {
@@ -27,12 +28,14 @@ void resetSearchFlags() {
   detail::forceMode = false;
   detail::quitRequested = false;
   detail::discardResult = false;
+  detail::decidingStop = false;
 }
 
 void beginSearch() {
   detail::stopSearch = false;
   detail::stopRequested = false;
   detail::discardResult = false;
+  detail::decidingStop = false;
   detail::engineBusy = true;
 }
 
@@ -49,11 +52,19 @@ void markEngineIdle() { detail::engineBusy = false; }
 void requestStop() {
   detail::stopRequested = true;
   detail::stopSearch = true;
+  detail::decidingStop = true;
 }
 
 void discardSearchResult() { detail::discardResult = true; }
 
-void limitReached() { detail::stopSearch = true; }
+void limitReached() {
+  detail::stopSearch = true;
+  detail::decidingStop = true;
+}
+
+void followSearchStop() { detail::decidingStop = detail::stopSearch.load(); }
+
+void stopDecidingThread() { detail::decidingStop = true; }
 
 void clearSearchStop() { detail::stopSearch = false; }
 

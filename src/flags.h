@@ -17,6 +17,7 @@ extern bool quitRequested;
 extern std::atomic<bool> xboardMode;
 extern std::atomic<bool> uciMode;
 extern std::atomic<bool> discardResult;
+extern std::atomic<bool> decidingStop;
 }  // namespace detail
 
 inline constexpr const std::atomic<bool>& engineBusy = detail::engineBusy;
@@ -34,6 +35,10 @@ inline constexpr const std::atomic<bool>& uciMode = detail::uciMode;
 // set by force, new and result before they stop a search: the stopped search
 // then neither plays nor prints a move
 inline constexpr const std::atomic<bool>& discardResult = detail::discardResult;
+// the stop the deciding thread obeys while helpers search beside it: every
+// stop of the search raises it at once, and so does a helper's finished
+// iteration that the deciding thread can take over
+inline constexpr const std::atomic<bool>& decidingStop = detail::decidingStop;
 
 // every flag back to false, as at start-up
 void resetFlags();
@@ -56,6 +61,11 @@ void discardSearchResult();
 void limitReached();
 // a stop left from a search before the engine reset
 void clearSearchStop();
+// decidingStop back to stopSearch, as the deciding thread begins an
+// iteration or takes over a helper's
+void followSearchStop();
+// decidingStop alone: a helper's iteration is ready to be taken over
+void stopDecidingThread();
 
 void enterAnalyzeMode();
 void leaveAnalyzeMode();

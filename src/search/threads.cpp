@@ -148,10 +148,6 @@ class HelperPool {
     const uint64_t all = decidingNodes.load(std::memory_order_relaxed) + publishedNodes();
     return all + NODE_POLL_MASK + 1 >= uint64_t(limit);
   }
-  // the deciding thread's stop flag while it follows the helpers: the front
-  // end's stop or a helper's deeper iteration raises it
-  std::atomic<bool> decidingStop{false};
-
   uint64_t publishedNodes() const {
     uint64_t sum = 0;
     for (int i = 0; i < active; i++) sum += slots[size_t(i)]->nodes.load(std::memory_order_relaxed);
@@ -267,13 +263,13 @@ void publishIteration(int depth, int score, const Move* line, int length) {
 void followHelpersAt(int depth) {
   if (threadsInSearch <= 1) return;
   followedDepth = depth;
-  pool.decidingStop.store(stopSearch.load(std::memory_order_relaxed), std::memory_order_relaxed);
-  stopFlag = &pool.decidingStop;
+  followSearchStop();
+  stopFlag = &decidingStop;
 }
 
 bool takeHelperIteration(int depth, FinishedIteration& out) {
   if (followedDepth == 0 || !pool.take(depth, out)) return false;
-  pool.decidingStop.store(stopSearch.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  followSearchStop();
   return true;
 }
 
@@ -283,7 +279,7 @@ void pollSearch() {
     if (threadsInSearch > 1) pool.decidingNodes.store(nodeCount(), std::memory_order_relaxed);
     if (followedDepth > 0 && (stopSearch.load(std::memory_order_relaxed) ||
                               pool.finishedDepth.load(std::memory_order_relaxed) >= followedDepth))
-      pool.decidingStop.store(true, std::memory_order_relaxed);
+      stopDecidingThread();
     return;
   }
   ownSlot->nodes.store(nodeCount(), std::memory_order_relaxed);

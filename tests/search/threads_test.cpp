@@ -107,6 +107,32 @@ TEST_F(ParallelSearch, PositionsBeingSearchedAreKnownByTheirKey) {
   EXPECT_FALSE(othersSearching(KEY));
 }
 
+// Every stop of the search reaches the deciding thread's own flag at once,
+// not at its next poll; a helper's iteration stops that thread alone.
+TEST_F(ParallelSearch, EveryStopReachesTheDecidingThread) {
+  struct Case {
+    const char* name;
+    void (*stop)();
+    bool searchStops;
+  };
+  const Case cases[] = {{"the front end's stop", requestStop, true},
+                        {"a limit", limitReached, true},
+                        {"a helper's iteration", stopDecidingThread, false}};
+  for (const Case& c : cases) {
+    beginSearch();
+    followSearchStop();
+    ASSERT_FALSE(decidingStop.load()) << c.name;
+    c.stop();
+    EXPECT_TRUE(decidingStop.load()) << c.name;
+    EXPECT_EQ(stopSearch.load(), c.searchStops) << c.name;
+    // a new iteration drops a helper's stop but keeps the search's own
+    followSearchStop();
+    EXPECT_EQ(decidingStop.load(), c.searchStops) << c.name;
+  }
+  resetSearchFlags();
+  EXPECT_FALSE(decidingStop.load());
+}
+
 TEST_F(ParallelSearch, CountIsClamped) {
   EXPECT_EQ(setSearchThreads(0), 1);
   EXPECT_EQ(setSearchThreads(-5), 1);
