@@ -14,7 +14,8 @@
 # --match-pause sets xboard's pause between games (1000 ms by default); an
 # empty value leaves xboard's own default, which engines that answer ping
 # do not need: xboard waits for their pong instead. --cores N has xboard
-# ask both engines for N search threads (cores N to those that announce smp).
+# ask both engines for N search threads (cores N to those that announce smp);
+# one by default, where xboard left to itself would ask for two.
 #
 # Leaves in DIR: games.pgn (the saved games), xboard.debug (all traffic),
 # xboard.out, first/polyglot.log or second/polyglot.log for a UCI engine,
@@ -58,7 +59,7 @@ if [ "${1:-}" = "--wrap" ]; then
 fi
 
 dir="" first="" second="" firstUci=0 secondUci=0 games=2 tc="0:05" inc="0.1" mps=0
-ponder=false openings="" deadline=600 progress="" matchPause=1000 cores=""
+ponder=false openings="" deadline=600 progress="" matchPause=1000 cores=1
 while [ $# -gt 0 ]; do
   case $1 in
     --dir) dir=$2; shift ;;
