@@ -118,7 +118,7 @@ void helperIterations(int helper) {
 
 // The deciding thread takes a helper's iteration as deep as the one it cut
 // short, or deeper than the one it finished: its line becomes the best line.
-bool takeHelpersIteration(int& score) {
+bool adoptHelpersIteration(int& score) {
   FinishedIteration done;
   const int depth = int(iterationDepth) + (searchStopped() ? 0 : 1);
   if (!takeHelperIteration(depth, done)) return false;
@@ -268,7 +268,7 @@ SearchResult iterativeDeepening() {
       followHelpersAt(int(iterationDepth));
       score = searchRoot(int(iterationDepth), -INFINITE_SCORE, INFINITE_SCORE);
     }
-    const bool taken = takeHelpersIteration(score);
+    const bool taken = adoptHelpersIteration(score);
     if (!taken && searchStopped() && score == STOPPED_SCORE) score = previousScore;
     noteTimeSpent();
     if (shouldStopAfterIteration(score)) {

@@ -277,6 +277,7 @@ void pollSearch() {
   if (ownSlot == nullptr) {
     checkLimits(nodeCount(), nodesAllThreads());
     if (threadsInSearch > 1) pool.decidingNodes.store(nodeCount(), std::memory_order_relaxed);
+    // stopSearch again: a stop that came while followSearchStop copied it
     if (followedDepth > 0 && (stopSearch.load(std::memory_order_relaxed) ||
                               pool.finishedDepth.load(std::memory_order_relaxed) >= followedDepth))
       stopDecidingThread();
