@@ -2,29 +2,7 @@
 
 #include "board/position.h"
 
-uint8_t attackMask[240];
-int8_t rayStep[240];
-uint8_t rayLength[240];
-
-void initAttackTables() {
-  for (int type = KING; type <= KNIGHT; type++) {
-    for (int d = 0; d < dirCount[type]; d++) {
-      int step = pieceDirs[type][d];
-      if (!isSlider[type]) {
-        attackMask[DIFF_OFFSET + step] |= uint8_t(1 << type);
-        continue;
-      }
-      for (int k = 1; k <= 7; k++) {
-        int i = DIFF_OFFSET + k * step;
-        attackMask[i] |= uint8_t(1 << type);
-        rayStep[i] = int8_t(step);
-        rayLength[i] = uint8_t(k);
-      }
-    }
-  }
-}
-
-bool isAttacked(int square, int bySide) {
+bool Position::isAttacked(int square, int bySide) const {
   if (bySide == BLACK) {
     if (board[square + 15] == BLACK_PAWN || board[square + 17] == BLACK_PAWN) return true;
   } else {
@@ -32,7 +10,7 @@ bool isAttacked(int square, int bySide) {
     if (square > 16 && board[square - 17] == WHITE_PAWN) return true;
   }
   const PieceList& list = pieceList[bySide];
-  for (int s = kingRef[bySide].index; s != 0; s = list.next[s]) {
+  for (int s = kingSlot[bySide]; s != 0; s = list.next[s]) {
     int from = list.square[s];
     int type = pieceType(board[from]);
     if (type == PAWN) return false;  // no piece follows the first pawn
@@ -48,9 +26,9 @@ bool isAttacked(int square, int bySide) {
   return false;
 }
 
-bool isLineSafe(int from, int kingSquare, LineKind lineKind) {
-  int d = rayStep[DIFF_OFFSET + kingSquare - from];
-  int sq = kingSquare;
+bool Position::isLineSafe(int from, int king, LineKind lineKind) const {
+  int d = rayStep[DIFF_OFFSET + king - from];
+  int sq = king;
   int piece = EMPTY;
   for (int k = 0; k < 7; k++) {
     sq -= d;
@@ -65,7 +43,7 @@ bool isLineSafe(int from, int kingSquare, LineKind lineKind) {
   return piece != makePiece(BISHOP, wtm);
 }
 
-bool isLegal(Move move, bool inCheck) {
+bool Position::isLegal(Move move, bool inCheck) const {
   int mover = wtm ^ 1;
   int king = kingSquare(mover);
   if (inCheck || pieceType(board[moveTo(move)]) == KING || isEnPassant(move)) return !isAttacked(king, wtm);
@@ -77,13 +55,11 @@ bool isLegal(Move move, bool inCheck) {
   return true;
 }
 
-bool sideToMoveInCheck() { return isAttacked(kingSquare(wtm), wtm ^ 1); }
-
-namespace {
+bool Position::sideToMoveInCheck() const { return isAttacked(kingSquare(wtm), wtm ^ 1); }
 
 // a queen, or a rook or bishop as the line asks, of side bySide is the
 // first piece met from the king in steps of step
-bool sliderBehind(int king, int step, bool rookLine, int bySide) {
+bool Position::sliderBehind(int king, int step, bool rookLine, int bySide) const {
   int sq = king + step;
   while (onBoard(sq) && board[sq] == EMPTY) sq += step;
   if (!onBoard(sq)) return false;
@@ -93,9 +69,7 @@ bool sliderBehind(int king, int step, bool rookLine, int bySide) {
   return type == QUEEN || type == (rookLine ? ROOK : BISHOP);
 }
 
-}  // namespace
-
-bool lastMoveGivesCheck() {
+bool Position::lastMoveGivesCheck() const {
   if (previousRecord().to == NULL_MOVE_MARK) return sideToMoveInCheck();
   const PlyRecord& rec = currentRecord();
   const int from = rec.from, to = rec.to, mover = wtm ^ 1;

@@ -1,5 +1,6 @@
-// Attack tables over 0x88 square differences, the attack test that walks
-// the attacker's piece list, and the legality test after a move is made.
+// Attack tables over 0x88 square differences, built at compile time, and
+// the inline part of the attack test; the rest of it, and the legality test
+// after a move is made, are members of the position (attacks.cpp).
 #pragma once
 
 #include <cstdint>
@@ -12,15 +13,40 @@ constexpr int DIFF_OFFSET = 120;  // tables are indexed by (to - from) + 120
 constexpr int KING_BIT = 1 << KING, QUEEN_BIT = 1 << QUEEN, ROOK_BIT = 1 << ROOK;
 constexpr int BISHOP_BIT = 1 << BISHOP, KNIGHT_BIT = 1 << KNIGHT;
 
-extern uint8_t attackMask[240];
-extern int8_t rayStep[240];
-extern uint8_t rayLength[240];
+struct AttackTables {
+  uint8_t mask[240];
+  int8_t step[240];
+  uint8_t length[240];
+};
 
-enum LineKind { ROOK_LINE, BISHOP_LINE };
+constexpr AttackTables makeAttackTables() {
+  AttackTables t{};
+  for (int type = KING; type <= KNIGHT; type++) {
+    for (int d = 0; d < dirCount[type]; d++) {
+      int step = pieceDirs[type][d];
+      if (!isSlider[type]) {
+        t.mask[DIFF_OFFSET + step] |= uint8_t(1 << type);
+        continue;
+      }
+      for (int k = 1; k <= 7; k++) {
+        int i = DIFF_OFFSET + k * step;
+        t.mask[i] |= uint8_t(1 << type);
+        t.step[i] = int8_t(step);
+        t.length[i] = uint8_t(k);
+      }
+    }
+  }
+  return t;
+}
 
-void initAttackTables();
-// inline: the exchange evaluation asks it for every sliding attacker
-inline bool isPathClear(int a, int b) {
+inline constexpr AttackTables attackTables = makeAttackTables();
+inline constexpr const uint8_t (&attackMask)[240] = attackTables.mask;
+inline constexpr const int8_t (&rayStep)[240] = attackTables.step;
+inline constexpr const uint8_t (&rayLength)[240] = attackTables.length;
+
+enum LineKind : int { ROOK_LINE, BISHOP_LINE };
+
+inline bool Position::isPathClear(int a, int b) const {
   int i = DIFF_OFFSET + b - a;
   int step = rayStep[i];
   int sq = a;
@@ -30,15 +56,3 @@ inline bool isPathClear(int a, int b) {
   }
   return true;
 }
-bool isAttacked(int square, int bySide);
-bool isLineSafe(int from, int kingSquare, LineKind lineKind);
-// called right after makeMove(move); inCheck = the mover was in check before
-bool isLegal(Move move, bool inCheck);
-// the side to move's king is attacked
-bool sideToMoveInCheck();
-// The same answer told from the last move made: the piece that arrived
-// attacks the king, or the square it left opens a line of its side onto the
-// king. Castling, en passant, promotions and null moves take the full test.
-// Needs the position before the last move to be legal (its side not to
-// move not in check), as it is everywhere below the root's own moves.
-bool lastMoveGivesCheck();

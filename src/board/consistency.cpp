@@ -8,11 +8,9 @@
 
 bool checkEveryMove = false;
 
-namespace {
-
-bool listIsConsistent(int side) {
+bool Position::listIsConsistent(int side) const {
   const PieceList& list = pieceList[side];
-  if (kingRef[side].list != &list || kingRef[side].index != list.head()) return false;
+  if (kingSlot[side] != list.head()) return false;
   if (board[list.square[list.head()]] != makePiece(KING, side)) return false;
   int linked = 0, weight = 0;
   bool pawnSeen = false;
@@ -35,7 +33,7 @@ bool listIsConsistent(int side) {
          weight == materialWeight[side];
 }
 
-bool tailIsConsistent(int side) {
+bool Position::tailIsConsistent(int side) const {
   const PieceList& list = pieceList[side];
   int walked = 0;
   for (int s = list.tail(), last = 0; s != 0; last = s, s = list.prev[s]) {
@@ -44,22 +42,19 @@ bool tailIsConsistent(int side) {
   return walked == list.count;
 }
 
-bool pawnTablesAreConsistent() {
-  int rear[10][2], front[10][2];
-  std::memcpy(rear, pawnRear, sizeof rear);
-  std::memcpy(front, pawnFront, sizeof front);
-  initPawnFiles();
-  bool same =
-      std::memcmp(rear, pawnRear, sizeof rear) == 0 && std::memcmp(front, pawnFront, sizeof front) == 0;
-  std::memcpy(pawnRear, rear, sizeof rear);
-  std::memcpy(pawnFront, front, sizeof front);
+bool Position::pawnTablesAreConsistent() const {
+  Position recounted = *this;
+  recounted.initPawnFiles();
+  bool same = std::memcmp(recounted.pawnRear, pawnRear, sizeof pawnRear) == 0 &&
+              std::memcmp(recounted.pawnFront, pawnFront, sizeof pawnFront) == 0;
   for (int side = BLACK; side <= WHITE; side++) {
-    if (rear[0][side] != 7 || rear[9][side] != 7 || front[0][side] != 0 || front[9][side] != 0) return false;
+    if (pawnRear[0][side] != 7 || pawnRear[9][side] != 7 || pawnFront[0][side] != 0 || pawnFront[9][side] != 0)
+      return false;
   }
   return same;
 }
 
-bool rightsAndEnPassantAreConsistent() {
+bool Position::rightsAndEnPassantAreConsistent() const {
   const PlyRecord& rec = currentRecord();
   int castle = rec.castle;
   if (castle & ~CASTLE_ALL) return false;
@@ -78,9 +73,7 @@ bool rightsAndEnPassantAreConsistent() {
   return board[sq] == makePiece(PAWN, wtm ^ 1) && (board[sq - 1] == own || board[sq + 1] == own);
 }
 
-}  // namespace
-
-bool positionIsConsistent() {
+bool Position::isConsistent() const {
   for (int i = 0; i < BOARD_CELLS; i++) {
     if (!onBoard(i) || i >= 120) {
       if (board[i] != EMPTY) return false;
@@ -93,10 +86,7 @@ bool positionIsConsistent() {
   }
   if (!pawnTablesAreConsistent() || !rightsAndEnPassantAreConsistent()) return false;
   if (hashKey != computeHashKey()) return false;
-  int16_t opening = scoreOpening, endgame = scoreEndgame;
-  recomputeScores();
-  bool scoresMatch = opening == scoreOpening && endgame == scoreEndgame;
-  scoreOpening = opening;
-  scoreEndgame = endgame;
-  return scoresMatch;
+  Position recounted = *this;
+  recounted.recomputeScores();
+  return recounted.scoreOpening == scoreOpening && recounted.scoreEndgame == scoreEndgame;
 }

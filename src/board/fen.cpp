@@ -15,6 +15,8 @@ constexpr int MOST_PIECES_A_SIDE = 16;
 constexpr int PLACEMENT_CELLS = 128;
 const char pieceLetters[] = "..kKqQrRbBnNpP";
 
+}  // namespace
+
 struct FenFields {
   uint8_t cells[PLACEMENT_CELLS] = {};
   int side = WHITE;
@@ -23,17 +25,7 @@ struct FenFields {
   uint16_t halfMoves = 0;
 };
 
-// Everything a FEN replaces, kept so that a rejected text changes nothing.
-struct PositionCopy {
-  uint8_t board[BOARD_CELLS];
-  PieceList lists[2];
-  PieceRef kings[2];
-  int wtm;
-  PlyRecord record;
-  uint16_t reversibleCount;
-  int pieceCount[2], materialWeight[2];
-  int pawnRear[10][2], pawnFront[10][2];
-};
+namespace {
 
 int pieceOfLetter(char c) {
   for (int code = BLACK_KING; code <= WHITE_PAWN; code++) {
@@ -159,33 +151,9 @@ bool countsArePlayable(const uint8_t* cells) {
          pieces[WHITE] <= MOST_PIECES_A_SIDE;
 }
 
-void savePosition(PositionCopy& c) {
-  std::memcpy(c.board, board, sizeof board);
-  std::memcpy(c.lists, pieceList, sizeof pieceList);
-  std::memcpy(c.kings, kingRef, sizeof kingRef);
-  c.wtm = wtm;
-  c.record = currentRecord();
-  c.reversibleCount = reversibleCount;
-  std::memcpy(c.pieceCount, pieceCount, sizeof pieceCount);
-  std::memcpy(c.materialWeight, materialWeight, sizeof materialWeight);
-  std::memcpy(c.pawnRear, pawnRear, sizeof pawnRear);
-  std::memcpy(c.pawnFront, pawnFront, sizeof pawnFront);
-}
+}  // namespace
 
-void restorePosition(const PositionCopy& c) {
-  std::memcpy(board, c.board, sizeof board);
-  std::memcpy(pieceList, c.lists, sizeof pieceList);
-  std::memcpy(kingRef, c.kings, sizeof kingRef);
-  wtm = c.wtm;
-  currentRecord() = c.record;
-  reversibleCount = c.reversibleCount;
-  std::memcpy(pieceCount, c.pieceCount, sizeof pieceCount);
-  std::memcpy(materialWeight, c.materialWeight, sizeof materialWeight);
-  std::memcpy(pawnRear, c.pawnRear, sizeof pawnRear);
-  std::memcpy(pawnFront, c.pawnFront, sizeof pawnFront);
-}
-
-void install(const FenFields& f) {
+void Position::install(const FenFields& f) {
   std::memset(board, 0, sizeof board);
   std::memcpy(board, f.cells, PLACEMENT_CELLS);
   for (int side = BLACK; side <= WHITE; side++) {
@@ -210,28 +178,22 @@ void install(const FenFields& f) {
   for (int side = BLACK; side <= WHITE; side++) {
     pawnFront[0][side] = pawnFront[9][side] = 0;
     pawnRear[0][side] = pawnRear[9][side] = 7;
-    kingRef[side].index = uint8_t(pieceList[side].head());
-    kingRef[side].list = &pieceList[side];
+    kingSlot[side] = uint8_t(pieceList[side].head());
   }
 }
 
-}  // namespace
-
-bool parseFen(const std::string& text) {
+bool Position::parseFen(const std::string& text) {
   FenFields fields;
   if (!readFields(text, fields) || !countsArePlayable(fields.cells)) return false;
-  PositionCopy previous;
-  savePosition(previous);
-  install(fields);
+  Position trial = *this;
+  trial.install(fields);
   // the side that just moved may not have left its king attacked
-  if (isAttacked(kingSquare(wtm ^ 1), wtm)) {
-    restorePosition(previous);
-    return false;
-  }
+  if (trial.isAttacked(trial.kingSquare(trial.wtm ^ 1), trial.wtm)) return false;
+  *this = trial;
   return true;
 }
 
-bool setPosition(const std::string& fen) {
+bool Position::setPosition(const std::string& fen) {
   if (!parseFen(fen)) return false;
   recomputeScores();
   gamePly = 0;
@@ -239,18 +201,19 @@ bool setPosition(const std::string& fen) {
   return true;
 }
 
-bool rebuildPieceLists() {
+bool Position::rebuildPieceLists() {
   pieceList[BLACK].clear();
   pieceList[WHITE].clear();
   for (int sq = A1; sq <= H8; sq++) {
     if (onBoard(sq) && board[sq] != EMPTY) pieceList[pieceColour(board[sq])].pushFront(sq);
   }
-  pieceList[BLACK].sort(pieceValueGreater);
-  pieceList[WHITE].sort(pieceValueGreater);
+  const auto greater = [this](int a, int b) { return pieceValueGreater(a, b); };
+  pieceList[BLACK].sort(greater);
+  pieceList[WHITE].sort(greater);
   return true;
 }
 
-std::string fenString() {
+std::string Position::fenString() const {
   std::string out;
   for (int rank = 7; rank >= 0; rank--) {
     int empty = 0;

@@ -1,10 +1,6 @@
-// FEN in and out. A FEN is parsed into a scratch copy of the position and
-// committed only when it is complete and describes a position fit to search.
+// FEN in and out, members of the position (fen.cpp). A FEN is parsed into a
+// copy of the position, which is taken only when it is complete and
+// describes a position fit to search.
 #pragma once
 
-#include <string>
-
-bool setPosition(const std::string& fen);
-bool parseFen(const std::string& text);
-bool rebuildPieceLists();
-std::string fenString();
+#include "board/position.h"

@@ -7,22 +7,22 @@
 #include "board/psqt.h"
 #include "board/zobrist.h"
 
-namespace {
+Position::Position() { resetGameBoard(); }
+
 // the new position's record becomes ply 0, the four below it the last game positions
-void shiftGameRecords() {
+void Position::shiftGameRecords() {
   std::memmove(&plyStack[0], &plyStack[1], (PLY_STACK_BASE + 2) * sizeof(PlyRecord));
   ply -= 1;
 }
-}  // namespace
 
-void resetGameBoard() {
+void Position::resetGameBoard() {
   resetBoard();
   recomputeScores();
   refreshHashKey();
   gamePly = 0;
 }
 
-ScoreCheck makeGameMove(Move move) {
+ScoreCheck Position::makeGameMove(Move move) {
   makeMove(move);
   updateScoresForMove(move);
   ScoreCheck check{scoreOpening, scoreEndgame, 0, 0};

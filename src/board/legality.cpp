@@ -5,12 +5,10 @@
 #include "board/movegen.h"
 #include "board/position.h"
 
-namespace {
-
 // the square of the one piece that stands between the king and the square
 // length steps away, or NO_SQUARE; between counts the pieces there, up to 2
 // (with none, an enemy slider on that square gives check)
-inline int loneShield(int king, int step, int length, int& between) {
+inline int Position::loneShield(int king, int step, int length, int& between) const {
   int shield = NO_SQUARE;
   between = 0;
   int sq = king;
@@ -23,6 +21,8 @@ inline int loneShield(int king, int step, int length, int& between) {
   return shield;
 }
 
+namespace {
+
 inline int slotOn(const PieceList& list, int sq) {
   for (int s = list.tail(); s != 0; s = list.prev[s]) {
     if (list.square[s] == sq) return s;
@@ -30,17 +30,17 @@ inline int slotOn(const PieceList& list, int sq) {
   return 0;
 }
 
+}  // namespace
+
 // the reference answer: make, ask isLegal, unmake
-inline bool legalByMaking(Move move, bool inCheck) {
+inline bool Position::legalByMaking(Move move, bool inCheck) {
   makeMove(move);
   bool legal = isLegal(move, inCheck);
   unmakeMove(move);
   return legal;
 }
 
-}  // namespace
-
-void watchKing(KingWatch& watch) {
+void Position::watchKing(KingWatch& watch) const {
   const int side = wtm, enemy = side ^ 1;
   const int king = kingSquare(side);
   watch.king = king;
@@ -59,7 +59,7 @@ void watchKing(KingWatch& watch) {
   watch.checkerSlides = false;
   const PieceList& enemies = pieceList[enemy];
   int attackers = 0;
-  for (int s = kingRef[enemy].index; s != 0; s = enemies.next[s]) {
+  for (int s = kingSlot[enemy]; s != 0; s = enemies.next[s]) {
     const int q = enemies.square[s];
     const int type = pieceType(board[q]);
     if (type == PAWN) break;  // no piece follows the first pawn
@@ -108,9 +108,9 @@ inline bool onKingLine(int to, int king, int step, int reach) {
 // out of check no slider's ray runs through the king, so nothing is lifted.
 // Castling was generated out of check with the king's three squares
 // unattacked, and nothing it moves opens a line to the king's new square.
-bool isLegalUnmade(Move move, const KingWatch& watch) {
+bool Position::isLegalUnmade(Move move, const KingWatch& watch) {
   const int slot = moveSlot(move), to = moveTo(move), king = watch.king;
-  if (slot == kingRef[wtm].index) {
+  if (slot == kingSlot[wtm]) {
     if (isCastling(move)) return true;
     if (watch.checkers == 0) return !isAttacked(to, wtm ^ 1);
     const int code = board[king];
@@ -127,13 +127,11 @@ bool isLegalUnmade(Move move, const KingWatch& watch) {
   return watch.checkerSlides && onKingLine(to, king, rayStep[line], rayLength[line]);
 }
 
-namespace {
-
 // The list path: generateMoves itself, each move judged before it is made
 // but en passant, which is made and tested.
-int countListed(const KingWatch& watch) {
+int Position::countListed(const KingWatch& watch) {
   Move list[MAX_MOVES];
-  const int n = generateMoves(list, GenMode::Unscored, NO_MOVE);
+  const int n = generateMoves(list);
   int count = 0;
   for (int i = 0; i < n; i++) {
     const Move m = list[i];
@@ -142,16 +140,20 @@ int countListed(const KingWatch& watch) {
   return count;
 }
 
+namespace {
+
 // generateMoves stops walking pieces only once its list nears MAX_MOVES;
 // a position with fewer pseudo-legal moves than this is never cut short.
 constexpr int UNCUT_MOVES = MAX_MOVES / 2;
 
 constexpr int PAWN_STEP = 16;
 
+}  // namespace
+
 // isAttacked(sq, enemy of Side) over the attackers watchKing collected: the
 // same pieces in the same order, without walking the list's links again
 template <int Side>
-inline bool attackedBy(const KingWatch& watch, int sq) {
+inline bool Position::attackedBy(const KingWatch& watch, int sq) const {
   if (Side == WHITE) {
     if (board[sq + 15] == BLACK_PAWN || board[sq + 17] == BLACK_PAWN) return true;
   } else {
@@ -169,7 +171,9 @@ inline bool attackedBy(const KingWatch& watch, int sq) {
 // Cells read with the index folded into 0..127, so that a step of a pawn or
 // a knight past the edge reads inside the board array; the step's own
 // onBoard test then discards what it read.
-inline int cellAt(int sq) { return board[sq & 0x7F]; }
+inline int Position::cellAt(int sq) const {  return board[sq & 0x7F]; }
+
+namespace {
 
 // by side and piece code: a piece of that side may go to a cell holding the
 // code (empty or an enemy), and the code is an enemy of that side
@@ -193,21 +197,23 @@ inline bool mayEnter(int code) {
 }
 
 template <int Side>
-inline bool holdsEnemy(int code) {
+inline bool isEnemyCode(int code) {
   return cellVerdicts.enemy[Side][code];
 }
+
+}  // namespace
 
 // A pawn's moves as genPawnMoves writes them, en passant left out: the two
 // captures, the push and the double push, each four times on the last step.
 // The squares of those moves go to targets when it is given.
 template <int Side>
-inline int pawnMoves(int q, int* targets = nullptr) {
+inline int Position::pawnMoves(int q, int* targets) const {
   constexpr int forward = Side == WHITE ? PAWN_STEP : -PAWN_STEP;
   constexpr int startRank = Side == WHITE ? 1 : 6, lastButOne = Side == WHITE ? 6 : 1;
   const int left = q + forward + 1, right = q + forward - 1, push = q + forward;
   // both halves are read whatever the first gives: no branch to mispredict
-  const bool takesLeft = (int(onBoard(left)) & int(holdsEnemy<Side>(cellAt(left)))) != 0;
-  const bool takesRight = (int(onBoard(right)) & int(holdsEnemy<Side>(cellAt(right)))) != 0;
+  const bool takesLeft = (int(onBoard(left)) & int(isEnemyCode<Side>(cellAt(left)))) != 0;
+  const bool takesRight = (int(onBoard(right)) & int(isEnemyCode<Side>(cellAt(right)))) != 0;
   const int rank = rankOf(q);
   // a pawn never stands on the last rank, so its push square is on the board
   const bool pushes = board[push] == EMPTY;
@@ -225,7 +231,7 @@ inline int pawnMoves(int q, int* targets = nullptr) {
 
 // a knight's or king's steps onto empty or enemy squares
 template <int Side>
-inline int stepMoves(int q, int type) {
+inline int Position::stepMoves(int q, int type) const {
   const int* dirs = pieceDirs[type];
   int n = 0;
   for (int d = 0; d < 8; d++) {
@@ -236,17 +242,17 @@ inline int stepMoves(int q, int type) {
 }
 
 template <int Side>
-inline int rayMoves(int q, int step) {
+inline int Position::rayMoves(int q, int step) const {
   int t = q + step, n = 0;
   while (onBoard(t) && board[t] == EMPTY) {
     n++;
     t += step;
   }
-  return n + (onBoard(t) && holdsEnemy<Side>(board[t]));
+  return n + (onBoard(t) && isEnemyCode<Side>(board[t]));
 }
 
 template <int Side>
-inline int slidingMoves(int q, int type) {
+inline int Position::slidingMoves(int q, int type) const {
   const int* dirs = pieceDirs[type];
   int n = 0;
   for (int d = 0; d < dirCount[type]; d++) n += rayMoves<Side>(q, dirs[d]);
@@ -256,7 +262,7 @@ inline int slidingMoves(int q, int type) {
 // The moves of a pinned piece that is not the king (en passant left out),
 // and in illegal those of them that leave the pin line.
 template <int Side>
-int pinnedMoves(int q, int type, int slot, const KingWatch& watch, int& illegal) {
+int Position::pinnedMoves(int q, int type, int slot, const KingWatch& watch, int& illegal) const {
   const int step = watch.pinStep[slot];
   if (type == PAWN) {
     int targets[4];
@@ -283,7 +289,7 @@ int pinnedMoves(int q, int type, int slot, const KingWatch& watch, int& illegal)
 // The moves generateMoves would write, counted, for a side not in check;
 // pseudo gets all of them, the result only the legal ones.
 template <int Side>
-int countUnchecked(const KingWatch& watch, int& pseudo) {
+int Position::countUnchecked(const KingWatch& watch, int& pseudo) {
   int moves = 0, illegal = 0;
 
   // castling, as genCastling: the king's own square is known to be safe
@@ -336,9 +342,7 @@ int countUnchecked(const KingWatch& watch, int& pseudo) {
   return moves - illegal;
 }
 
-}  // namespace
-
-int countLegalMoves() {
+int Position::countLegalMoves() {
   KingWatch watch;
   watchKing(watch);
   if (watch.checkers != 0) return countListed(watch);
@@ -346,4 +350,15 @@ int countLegalMoves() {
   const int legal =
       wtm == WHITE ? countUnchecked<WHITE>(watch, pseudo) : countUnchecked<BLACK>(watch, pseudo);
   return pseudo < UNCUT_MOVES ? legal : countListed(watch);
+}
+
+int Position::legalMoves(Move* list) {
+  saveScores();
+  const bool inCheck = sideToMoveInCheck();
+  Move all[MAX_MOVES];
+  const int n = generateMoves(all);
+  int count = 0;
+  for (int i = 0; i < n; i++)
+    if (legalByMaking(all[i], inCheck)) list[count++] = all[i];
+  return count;
 }

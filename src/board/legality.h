@@ -1,4 +1,5 @@
-// Legality of a generated move decided before it is made: the checks and
+// Legality of a generated move decided before it is made, members of the
+// position (legality.cpp): the checks and
 // pins of the side to move, found once per position, and the legal-move
 // count that perft takes at its last ply without making the moves. An
 // ordinary move is legal unless it takes a pinned piece off its line, a king
@@ -26,16 +27,3 @@ struct KingWatch {
   uint8_t attackerSquare[PieceList::MAX_SLOTS];
   uint8_t attackerType[PieceList::MAX_SLOTS];
 };
-
-void watchKing(KingWatch& watch);
-
-// Whether a move of generateMoves would pass isLegal once made, decided
-// without making it. Not for en-passant captures: they keep make, test and
-// unmake. A king step in check lifts the king off the board for a moment.
-bool isLegalUnmade(Move move, const KingWatch& watch);
-
-// The legal moves of the side to move: generateMoves filtered as isLegal
-// would filter it. En-passant captures are made and unmade, so the
-// caller saves the running scores into the ply record first, as before any
-// make; the position is unchanged afterwards.
-int countLegalMoves();

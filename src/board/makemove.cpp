@@ -8,17 +8,17 @@
 // board and lists are bytes, and every byte store would otherwise force the
 // compiler to reload ply, wtm and the key.
 
-namespace {
-
 // the last step of every unmake: the ply, the side and the running sums
 // saved in the record we return to
-inline void returnToPly(int p, int mover) {
+inline void Position::returnToPly(int p, int mover) {
   const PlyRecord& back = plyStack[p + PLY_STACK_BASE];
   scoreOpening = back.savedOpening;
   scoreEndgame = back.savedEndgame;
   ply = p;
   wtm = mover;
 }
+
+namespace {
 
 constexpr int DOUBLE_STEP = 32;
 constexpr int CLOCK_TOP = UINT16_MAX;  // the fifty-move count stays here rather than wrap to 0
@@ -51,8 +51,10 @@ inline int findSlot(const PieceList& list, int sq) {
   return 0;
 }
 
+}  // namespace
+
 // piece: the moving piece as it stands after the change.
-inline void updatePawnFiles(int piece, int from, int to, int flags, int captured, int mover) {
+inline void Position::updatePawnFiles(int piece, int from, int to, int flags, int captured, int mover) {
   if (pieceType(piece) == PAWN) {
     updatePawnFile(fileOf(to), mover);
     if (flags != 0) updatePawnFile(fileOf(from), mover);
@@ -63,6 +65,8 @@ inline void updatePawnFiles(int piece, int from, int to, int flags, int captured
   if (pieceType(captured) == PAWN || (flags & FLAG_EP_BIT)) updatePawnFile(fileOf(to), mover ^ 1);
 }
 
+namespace {
+
 inline int castleRookFrom(int flags, int mover) {
   return (mover == WHITE ? A1 : A8) + (flags == FLAG_CASTLE_KING ? 7 : 0);
 }
@@ -71,20 +75,26 @@ inline int castleRookTo(int flags, int mover) {
   return (mover == WHITE ? A1 : A8) + (flags == FLAG_CASTLE_KING ? 5 : 3);
 }
 
+}  // namespace
+
 // A push moves one pawn up its file with no pawn of its side in between (the
 // squares it crosses are empty), so only an end of the file's span can move.
-inline void shiftPawnFile(int file, int side, int fromRank, int toRank) {
+inline void Position::shiftPawnFile(int file, int side, int fromRank, int toRank) {
   int& rear = pawnRear[file + 1][side];
   int& front = pawnFront[file + 1][side];
   if (rear == fromRank) rear = toRank;
   if (front == fromRank) front = toRank;
 }
 
+namespace {
+
 inline int relativeRank(int sq, int side) { return side == WHITE ? rankOf(sq) : rankOf(A8) - rankOf(sq); }
+
+}  // namespace
 
 // A pawn arriving on a file widens its side's span there; an empty file
 // (rear 7, front 0) takes the pawn's rank as both ends.
-inline void addPawn(int file, int side, int rank) {
+inline void Position::addPawn(int file, int side, int rank) {
   int& rear = pawnRear[file + 1][side];
   int& front = pawnFront[file + 1][side];
   rear = rank < rear ? rank : rear;
@@ -94,7 +104,7 @@ inline void addPawn(int file, int side, int rank) {
 // A pawn leaving its file: inside the span nothing moves, a lone pawn empties
 // the file, and only an end with more pawns behind it takes a look at the
 // board (which no longer holds the pawn).
-inline void dropPawn(int file, int side, int rank) {
+inline void Position::dropPawn(int file, int side, int rank) {
   int& rear = pawnRear[file + 1][side];
   int& front = pawnFront[file + 1][side];
   if (rank != rear && rank != front) return;
@@ -108,7 +118,7 @@ inline void dropPawn(int file, int side, int rank) {
 
 // The spans a plain capture changes, as updatePawnFiles would recompute
 // them: the capturing pawn changes file, a pawn taken leaves its file.
-inline void captureMovesPawns(int piece, int from, int to, int captured, int mover) {
+inline void Position::captureMovesPawns(int piece, int from, int to, int captured, int mover) {
   if (pieceType(piece) == PAWN) {
     dropPawn(fileOf(from), mover, relativeRank(from, mover));
     addPawn(fileOf(to), mover, relativeRank(to, mover));
@@ -117,7 +127,7 @@ inline void captureMovesPawns(int piece, int from, int to, int captured, int mov
 }
 
 // the mirror of captureMovesPawns, with the board already put back
-inline void captureRestoresPawns(int piece, int from, int to, int captured, int mover) {
+inline void Position::captureRestoresPawns(int piece, int from, int to, int captured, int mover) {
   if (pieceType(piece) == PAWN) {
     dropPawn(fileOf(to), mover, relativeRank(to, mover));
     addPawn(fileOf(from), mover, relativeRank(from, mover));
@@ -130,7 +140,7 @@ inline void captureRestoresPawns(int piece, int from, int to, int captured, int 
 // A piece keeps the pawn files and may cost castling rights; a pawn push
 // resets the clock, may open an en-passant file and moves in its file's span.
 template <bool IsPawn>
-inline void makeQuietMove(int from, int to, int slot, int piece) {
+inline void Position::makeQuietMove(int from, int to, int slot, int piece) {
   // every load comes before the first byte store, which could alias them
   const int mover = wtm, newPly = ply + 1;
   PlyRecord* const records = plyStack + PLY_STACK_BASE + ply;
@@ -141,13 +151,13 @@ inline void makeQuietMove(int from, int to, int slot, int piece) {
   int clock = IsPawn ? 0 : oldClock + (oldClock < CLOCK_TOP), castle = oldCastle, epFile = 0;
   if (!IsPawn && castle != 0) {
     castle &= castleKeep.keep[from] & castleKeep.keep[to];
-    if (castle != oldCastle) key ^= zobristCastle[castle] ^ zobristCastle[oldCastle];
+    if (castle != oldCastle) key ^= castleKey(castle) ^ castleKey(oldCastle);
   }
   if (IsPawn && (to - from == DOUBLE_STEP || from - to == DOUBLE_STEP)) {
     const int enemyPawn = makePiece(PAWN, mover ^ 1);
     if (board[to + 1] == enemyPawn || board[to - 1] == enemyPawn) epFile = fileOf(to) + 1;
   }
-  if ((oldEp | epFile) != 0) key ^= zobristEnPassant[oldEp] ^ zobristEnPassant[epFile];
+  if ((oldEp | epFile) != 0) key ^= enPassantKey(oldEp) ^ enPassantKey(epFile);
   keyHistory[GAME_KEYS - 1 + newPly] = oldKey;
   hashKey = ~key;
   reversibleCount = uint16_t(clock);
@@ -168,7 +178,7 @@ inline void makeQuietMove(int from, int to, int slot, int piece) {
 
 // the mirror of makeQuietMove
 template <bool IsPawn>
-inline void unmakeQuietMove(const PlyRecord& rec, int to, int slot, int piece) {
+inline void Position::unmakeQuietMove(const PlyRecord& rec, int to, int slot, int piece) {
   const int p = ply, mover = wtm ^ 1, from = rec.from;
   pieceList[mover].square[slot] = uint8_t(from);
   board[from] = uint8_t(piece);
@@ -182,7 +192,7 @@ inline void unmakeQuietMove(const PlyRecord& rec, int to, int slot, int piece) {
 // A plain capture: one victim on the to-square, no promotion. Nearly every
 // move of the quiescence search is one; the clock starts again, no
 // en-passant file opens, and only a pawn's files can change.
-inline void makeCaptureMove(int from, int to, int slot, int piece, int captured) {
+inline void Position::makeCaptureMove(int from, int to, int slot, int piece, int captured) {
   const int mover = wtm, opp = mover ^ 1, newPly = ply + 1;
   PlyRecord* const records = plyStack + PLY_STACK_BASE + ply;
   const int oldCastle = records[0].castle, oldEp = records[0].epFile;
@@ -191,9 +201,9 @@ inline void makeCaptureMove(int from, int to, int slot, int piece, int captured)
   int castle = oldCastle;
   if (castle != 0) {
     castle &= castleKeep.keep[from] & castleKeep.keep[to];
-    if (castle != oldCastle) key ^= zobristCastle[castle] ^ zobristCastle[oldCastle];
+    if (castle != oldCastle) key ^= castleKey(castle) ^ castleKey(oldCastle);
   }
-  if (oldEp != 0) key ^= zobristEnPassant[oldEp] ^ zobristEnPassant[0];
+  if (oldEp != 0) key ^= enPassantKey(oldEp) ^ enPassantKey(0);
   PlyRecord& rec = records[1];
   rec.savedReversible = reversibleCount;
   rec.captured = uint8_t(captured);
@@ -219,7 +229,7 @@ inline void makeCaptureMove(int from, int to, int slot, int piece, int captured)
 }
 
 // the mirror of makeCaptureMove
-inline void unmakeCaptureMove(const PlyRecord& rec, int to, int slot, int piece) {
+inline void Position::unmakeCaptureMove(const PlyRecord& rec, int to, int slot, int piece) {
   const int p = ply, mover = wtm ^ 1, opp = mover ^ 1, from = rec.from, captured = rec.captured;
   pieceList[mover].square[slot] = uint8_t(from);
   board[from] = uint8_t(piece);
@@ -233,7 +243,7 @@ inline void unmakeCaptureMove(const PlyRecord& rec, int to, int slot, int piece)
   returnToPly(p - 1, mover);
 }
 
-[[gnu::noinline]] void makeGeneralMove(Move move) {
+[[gnu::noinline]] void Position::makeGeneralMove(Move move) {
   const int to = moveTo(move), slot = moveSlot(move), flags = moveFlags(move);
   const int mover = wtm, opp = mover ^ 1;
   const int newPly = ply + 1;
@@ -275,7 +285,7 @@ inline void unmakeCaptureMove(const PlyRecord& rec, int to, int slot, int piece)
   int castle = oldCastle;
   if (castle != 0) {
     castle &= castleKeep.keep[from] & castleKeep.keep[to];
-    if (castle != oldCastle) key ^= zobristCastle[castle] ^ zobristCastle[oldCastle];
+    if (castle != oldCastle) key ^= castleKey(castle) ^ castleKey(oldCastle);
     if (flags == FLAG_CASTLE_KING || flags == FLAG_CASTLE_QUEEN) {
       int rookFrom = castleRookFrom(flags, mover), rookTo = castleRookTo(flags, mover);
       int rookSlot = findSlot(list, rookFrom);
@@ -300,7 +310,7 @@ inline void unmakeCaptureMove(const PlyRecord& rec, int to, int slot, int piece)
     }
   }
   rec.epFile = uint8_t(epFile);
-  if ((oldEp | epFile) != 0) key ^= zobristEnPassant[oldEp] ^ zobristEnPassant[epFile];
+  if ((oldEp | epFile) != 0) key ^= enPassantKey(oldEp) ^ enPassantKey(epFile);
 
   // the piece itself, promoted if need be
   int arriving = piece;
@@ -309,7 +319,7 @@ inline void unmakeCaptureMove(const PlyRecord& rec, int to, int slot, int piece)
     arriving = makePiece(newType, mover);
     materialWeight[mover] += pieceWeight[newType] - pieceWeight[PAWN];
     rec.promoPrev = list.prev[slot];
-    list.moveAfter(slot, kingRef[mover].index);
+    list.moveAfter(slot, kingSlot[mover]);
     clock = 0;
   }
   board[to] = uint8_t(arriving);
@@ -325,7 +335,7 @@ inline void unmakeCaptureMove(const PlyRecord& rec, int to, int slot, int piece)
   wtm = opp;
 }
 
-[[gnu::noinline]] void unmakeGeneralMove(Move move) {
+[[gnu::noinline]] void Position::unmakeGeneralMove(Move move) {
   const int p = ply;
   const PlyRecord& rec = plyStack[p + PLY_STACK_BASE];
   const int mover = wtm ^ 1, opp = mover ^ 1;
@@ -373,9 +383,7 @@ inline void unmakeCaptureMove(const PlyRecord& rec, int to, int slot, int piece)
   returnToPly(p - 1, mover);
 }
 
-}  // namespace
-
-void makeMove(Move move) {
+void Position::makeMove(Move move) {
   const int to = moveTo(move), slot = moveSlot(move);
   const int from = pieceList[wtm].square[slot];
   const int piece = board[from];
@@ -394,7 +402,7 @@ void makeMove(Move move) {
   makeGeneralMove(move);
 }
 
-void unmakeMove(Move move) {
+void Position::unmakeMove(Move move) {
   const PlyRecord& rec = plyStack[ply + PLY_STACK_BASE];
   const int to = moveTo(move), piece = board[to];
   const int flags = moveFlags(move);
@@ -412,7 +420,7 @@ void unmakeMove(Move move) {
   unmakeGeneralMove(move);
 }
 
-void makeNullMove() {
+void Position::makeNullMove() {
   wtm ^= 1;
   PlyRecord& rec = currentRecord();
   PlyRecord& next = plyStack[ply + PLY_STACK_BASE + 1];
@@ -424,13 +432,13 @@ void makeNullMove() {
   keyHistory[GAME_KEYS - 1 + ply] = hashKey;
 }
 
-void unmakeNullMove() {
+void Position::unmakeNullMove() {
   wtm ^= 1;
   hashKey = ~hashKey;
   ply--;
 }
 
-NullMoveUndo makeSearchNullMove() {
+NullMoveUndo Position::makeSearchNullMove() {
   const PlyRecord& record = currentRecord();
   const NullMoveUndo undo{repetitionFloor, record.epFile, record.to};
   makeNullMove();
@@ -440,7 +448,7 @@ NullMoveUndo makeSearchNullMove() {
   return undo;
 }
 
-void unmakeSearchNullMove(const NullMoveUndo& undo) {
+void Position::unmakeSearchNullMove(const NullMoveUndo& undo) {
   unmakeNullMove();
   repetitionFloor = undo.repetitionFloor;
   PlyRecord& record = currentRecord();

@@ -1,16 +1,11 @@
-// Make and unmake of moves and null moves on the one position, in place:
-// everything a move destroys goes into the ply record of the new ply, so
-// unmake restores it exactly.
+// Make and unmake of moves and null moves, members of the position
+// (makemove.cpp), in place: everything a move destroys goes into the ply
+// record of the new ply, so unmake restores it exactly.
 #pragma once
 
 #include <cstdint>
 
-#include "types.h"
-
-void makeMove(Move move);
-void unmakeMove(Move move);
-void makeNullMove();
-void unmakeNullMove();
+#include "board/position.h"
 
 // The null move as the search plays it: the repetition test looks back no
 // further than the position after it, the fifty-move count goes on as it
@@ -21,5 +16,3 @@ struct NullMoveUndo {
   uint8_t epFile;
   uint8_t to;
 };
-NullMoveUndo makeSearchNullMove();
-void unmakeSearchNullMove(const NullMoveUndo& undo);

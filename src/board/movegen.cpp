@@ -15,19 +15,21 @@ constexpr int LAST_SAFE_COUNT = MAX_MOVES - MOST_MOVES_OF_ONE_PIECE;
 
 constexpr int PAWN_STEP = 16;
 
-inline bool holdsEnemy(int sq, int enemy) {
+}  // namespace
+
+inline bool Position::holdsEnemy(int sq, int enemy) const {
   int piece = board[sq];
   return piece != EMPTY && pieceColour(piece) == enemy;
 }
 
-void genCastling(Move* list, int& count) {
+void Position::genCastling(Move* list, int& count) const {
   int castle = currentRecord().castle;
   int side = wtm;
   int rights = castle & (side == WHITE ? (CASTLE_WK | CASTLE_WQ) : (CASTLE_BK | CASTLE_BQ));
   if (rights == 0) return;
   int base = side == WHITE ? A1 : A8;
   int enemy = side ^ 1;
-  int kingSlot = kingRef[side].index;
+  int king = kingSlot[side];
   int kingHome = base + 4;
   int kingSafe = -1;  // the king's square is tested once, for both wings
   auto homeSafe = [&] {
@@ -37,12 +39,12 @@ void genCastling(Move* list, int& count) {
   int kingSideRight = side == WHITE ? CASTLE_WK : CASTLE_BK;
   if ((rights & kingSideRight) && board[base + 5] == EMPTY && board[base + 6] == EMPTY && homeSafe() &&
       !isAttacked(base + 5, enemy) && !isAttacked(base + 6, enemy)) {
-    list[count++] = encodeMove(base + 6, kingSlot, FLAG_CASTLE_KING);
+    list[count++] = encodeMove(base + 6, king, FLAG_CASTLE_KING);
   }
   if ((rights & ~kingSideRight) && board[base + 3] == EMPTY && board[base + 2] == EMPTY &&
       board[base + 1] == EMPTY && homeSafe() && !isAttacked(base + 3, enemy) &&
       !isAttacked(base + 2, enemy)) {
-    list[count++] = encodeMove(base + 2, kingSlot, FLAG_CASTLE_QUEEN);
+    list[count++] = encodeMove(base + 2, king, FLAG_CASTLE_QUEEN);
   }
 }
 
@@ -50,7 +52,7 @@ void genCastling(Move* list, int& count) {
 // pawn's captures; pushes only when quiet is set (the capture generator
 // pushes only to promote). pawnSteps makes the other pawn moves.
 template <int Side>
-void pawnPass(Move* list, int& count, int slot, int q, int promo, bool quiet) {
+void Position::pawnPass(Move* list, int& count, int slot, int q, int promo, bool quiet) const {
   constexpr int enemy = Side ^ 1;
   constexpr int forward = Side == WHITE ? PAWN_STEP : -PAWN_STEP;
   int left = q + forward + 1, right = q + forward - 1;  // +17/+15 for White, -15/-17 for Black
@@ -69,12 +71,12 @@ void pawnPass(Move* list, int& count, int slot, int q, int promo, bool quiet) {
 // branch on what the squares hold: each move is written and kept when its
 // square is free (a push) or holds an enemy piece (a capture).
 template <int Side>
-void pawnSteps(Move* list, int& count, int slot, int q, bool doubleStep) {
+void Position::pawnSteps(Move* list, int& count, int slot, int q, bool doubleStep) const {
   constexpr int forward = Side == WHITE ? PAWN_STEP : -PAWN_STEP;
   const int first = Side == WHITE ? q + forward + 1 : q + forward - 1;
   const int second = Side == WHITE ? q + forward - 1 : q + forward + 1;
   const int push = q + forward;
-  const auto enemyOn = [](int sq) {
+  const auto enemyOn = [this](int sq) {
     const int piece = board[sq & 0x7F];
     return int(onBoard(sq)) & int(piece != EMPTY) & int(pieceColour(piece) != Side);
   };
@@ -90,7 +92,7 @@ void pawnSteps(Move* list, int& count, int slot, int q, bool doubleStep) {
 }
 
 template <int Side>
-void genEnPassant(Move* list, int& count, int slot, int q) {
+void Position::genEnPassant(Move* list, int& count, int slot, int q) const {
   int ep = currentRecord().epFile;
   if (ep == 0) return;
   int offset = (ep - 1) - fileOf(q);
@@ -101,7 +103,7 @@ void genEnPassant(Move* list, int& count, int slot, int q) {
 }
 
 template <int Side>
-void genPawnMoves(Move* list, int& count, int slot, int q) {
+void Position::genPawnMoves(Move* list, int& count, int slot, int q) const {
   constexpr int lastButOne = Side == WHITE ? 6 : 1;
   constexpr int startRank = Side == WHITE ? 1 : 6;
   int rank = rankOf(q);
@@ -117,7 +119,7 @@ void genPawnMoves(Move* list, int& count, int slot, int q) {
 // A pawn that neither promotes nor touches an enemy piece has no capture
 // but en passant, so it skips its pass.
 template <int Side>
-void genPawnCaptures(Move* list, int& count, int slot, int q, SquareSet enemy) {
+void Position::genPawnCaptures(Move* list, int& count, int slot, int q, SquareSet enemy) const {
   constexpr int lastButOne = Side == WHITE ? 6 : 1;
   bool promotes = rankOf(q) == lastButOne;
   if (promotes || (squareTables.pawnTakes[Side][bitIndex(q)] & enemy))
@@ -129,7 +131,7 @@ void genPawnCaptures(Move* list, int& count, int slot, int q, SquareSet enemy) {
 // first piece, found by a bit scan, is taken when it is the enemy's. A ray
 // without an enemy piece on it is passed by.
 template <int Type>
-void sliderCaptures(Move* list, int& count, int slot, int bit, SquareSet all, SquareSet enemy) {
+void Position::sliderCaptures(Move* list, int& count, int slot, int bit, SquareSet all, SquareSet enemy) const {
   constexpr int first = Type == BISHOP ? 1 : 0, stride = Type == QUEEN ? 1 : 2;
   for (int r = first; r < 8; r += stride) {
     SquareSet ray = squareTables.ray[r][bit];
@@ -142,7 +144,7 @@ void sliderCaptures(Move* list, int& count, int slot, int bit, SquareSet all, Sq
 }
 
 template <int Side>
-int generateAll(Move* list) {
+int Position::generateAll(Move* list) const {
   constexpr int enemy = Side ^ 1;
   int count = 0;
   genCastling(list, count);
@@ -187,9 +189,9 @@ int generateAll(Move* list) {
 // The pieces in generation order, each passed by at once when its reach on
 // an empty board holds no enemy piece, as most pieces' reach does not.
 template <int Side>
-int generateTactical(Move* list) {
+int Position::generateTactical(Move* list) const {
   constexpr int enemySide = Side ^ 1;
-  const Occupancy occupancy = readOccupancy();
+  const Occupancy occupancy = readOccupancy(board);
   const SquareSet enemy = Side == WHITE ? occupancy.all & ~occupancy.white : occupancy.white;
   int count = 0;
   const PieceList& pieces = pieceList[Side];
@@ -222,19 +224,15 @@ int generateTactical(Move* list) {
   return count;
 }
 
-}  // namespace
-
-int generateMoves(Move* list, GenMode mode, Move best) {
-  int count = wtm == WHITE ? generateAll<WHITE>(list) : generateAll<BLACK>(list);
-  if (mode == GenMode::Scored) scoreMoves(list, count, best);
-  return count;
+int Position::generateMoves(Move* list) const {
+  return wtm == WHITE ? generateAll<WHITE>(list) : generateAll<BLACK>(list);
 }
 
-int generateCapturesInOrder(Move* list) {
+int Position::generateCapturesInOrder(Move* list) const {
   return wtm == WHITE ? generateTactical<WHITE>(list) : generateTactical<BLACK>(list);
 }
 
-int generateCaptures(Move* list) {
+int Position::generateCaptures(Move* list) {
   int count = generateCapturesInOrder(list);
   scoreCaptures(list, count);
   sortByScore(list, count);

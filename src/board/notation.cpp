@@ -23,9 +23,9 @@ std::string coordinateText(int from, int to, int promo) {
   return text;
 }
 
-static int fromSquare(Move move, int side) { return pieceList[side].square[moveSlot(move)]; }
+int Position::fromSquare(Move move, int side) const {  return pieceList[side].square[moveSlot(move)]; }
 
-void moveToText(Move move, int side, char out[6]) {
+void Position::moveToText(Move move, int side, char out[6]) const {
   int from = fromSquare(move, side), to = moveTo(move);
   out[0] = fileLetter(from);
   out[1] = rankDigit(from);
@@ -36,7 +36,7 @@ void moveToText(Move move, int side, char out[6]) {
   out[5] = '\0';
 }
 
-std::string moveText(Move move, int side) {
+std::string Position::moveText(Move move, int side) const {
   char out[6];
   moveToText(move, side, out);
   return out;
@@ -44,7 +44,7 @@ std::string moveText(Move move, int side) {
 
 // Other pieces of the mover's type that reach the to-square too. Pins are
 // not looked at, and pawns never are candidates.
-std::string disambiguation(Move move) {
+std::string Position::disambiguation(Move move) const {
   const PieceList& list = pieceList[wtm];
   int slot = moveSlot(move), from = list.square[slot], to = moveTo(move);
   int type = pieceType(board[from]);
@@ -65,7 +65,7 @@ std::string disambiguation(Move move) {
 }
 
 // short algebraic form of a move of the side to move, without check marks
-static std::string shortText(Move move) {
+std::string Position::shortText(Move move) const {
   int from = fromSquare(move, wtm), to = moveTo(move);
   int type = pieceType(board[from]);
   if (type == KING && fileOf(from) == fileOf(E1) && fileOf(to) == fileOf(G1)) return "OO";
@@ -88,7 +88,7 @@ static std::string shortText(Move move) {
 // stored line may hold one. Everything is taken back; returns the number of
 // moves walked.
 template <class Visit>
-static int walkLegalLine(const Move* moves, int length, Visit visit) {
+int Position::walkLegalLine(const Move* moves, int length, Visit visit) {
   // the walk must stay inside the ply stack, whatever the stored length
   length = std::min(length, MAX_PLY - 1 - ply);
   int16_t opening = scoreOpening, endgame = scoreEndgame;
@@ -109,14 +109,16 @@ static int walkLegalLine(const Move* moves, int length, Visit visit) {
   return made;
 }
 
-int legalLineLength(const Move* moves, int length) {
-  return walkLegalLine(moves, length, [](Move) {});
+int Position::legalLineLength(const Move* moves, int length) const {
+  Position walk = *this;
+  return walk.walkLegalLine(moves, length, [](Move) {});
 }
 
-std::string pvText(const Move* moves, int length, bool coordinates) {
+std::string Position::pvText(const Move* moves, int length, bool coordinates) const {
   std::string text;
-  walkLegalLine(moves, length, [&](Move move) {
-    text += coordinates ? moveText(move, wtm) : shortText(move);
+  Position walk = *this;
+  walk.walkLegalLine(moves, length, [&](Move move) {
+    text += coordinates ? walk.moveText(move, walk.wtm) : walk.shortText(move);
     text += ' ';
   });
   return text;

@@ -6,9 +6,6 @@
 #include "board/psqt.h"
 #include "board/see.h"
 
-constinit thread_local Move killers[MAX_PLY][2];
-constinit thread_local uint32_t history[2][6][128];
-
 namespace {
 
 constexpr int KING_CAPTURE_SCORE = 255;
@@ -23,9 +20,11 @@ constexpr int promotionBonus[5] = {0, 1200, 400, 600, 400};
 
 inline int winningScore(int gain, int risk) { return (gain - risk / 16) / 32 - 56; }
 
-inline int moverPiece(Move m) { return board[pieceList[wtm].square[moveSlot(m)]]; }
+}  // namespace
 
-int scoreTacticalMove(Move m, int piece) {
+inline int Position::moverPiece(Move m) const {  return board[pieceList[wtm].square[moveSlot(m)]]; }
+
+int Position::scoreTacticalMove(Move m, int piece) {
   int flags = moveFlags(m);
   int risk = seeValue[pieceType(piece)];
   int gain = 0;
@@ -48,13 +47,15 @@ int scoreTacticalMove(Move m, int piece) {
   return (risk - gain) / 2;
 }
 
+namespace {
+
 bool matchesKiller(Move move, Move killer) {
   return moveTo(move) == moveTo(killer) && moveSlot(move) == moveSlot(killer) && moveFlags(killer) == 0;
 }
 
 }  // namespace
 
-int quickCaptureScore(Move m) {
+int Position::quickCaptureScore(Move m) const {
   const int flags = moveFlags(m);
   const int piece = moverPiece(m);
   const int risk = pieceValue[pieceType(piece)];
@@ -75,7 +76,7 @@ int quickCaptureScore(Move m) {
   return CAPTURE_NEEDS_SEE;
 }
 
-void scoreCaptures(Move* list, int n) {
+void Position::scoreCaptures(Move* list, int n) {
   for (int i = 0; i < n; i++) {
     const Move m = list[i];
     int score = quickCaptureScore(m);
@@ -96,15 +97,16 @@ namespace {
 template <int Side>
 class MoverCache {
  public:
+  MoverCache(const Position& pos, const MoveHistory& history) : pos_(pos), history_(history) {}
   // the slot's piece, its piece-square row and its history counters
   void load(int slot) {
     if (slot == slot_) return;
     slot_ = slot;
-    from_ = pieceList[Side].square[slot];
-    piece_ = board[from_];
+    from_ = pos_.pieceList[Side].square[slot];
+    piece_ = pos_.board[from_];
     const int type = pieceType(piece_);
     table_ = pst[type - 1][0];
-    counters_ = history[Side][type - 1];
+    counters_ = history_.counters[Side][type - 1];
     fromValue_ = table_[pstIndex(from_, Side)];
   }
   int piece() const { return piece_; }
@@ -113,11 +115,15 @@ class MoverCache {
   int quietScore(int to) const { return (table_[pstIndex(to, Side)] - fromValue_) / 2 + QUIET_BASE; }
 
  private:
+  const Position& pos_;
+  const MoveHistory& history_;
   int slot_ = -1;
   int from_ = 0, piece_ = 0, fromValue_ = 0;
   const int8_t* table_ = nullptr;
   const uint32_t* counters_ = nullptr;
 };
+
+}  // namespace
 
 // Quiet moves first get half their piece-square gain; those whose history
 // counter passes the threshold are then rescored by where the counter lies
@@ -125,10 +131,10 @@ class MoverCache {
 // Only moves that can be rescored read their counter: the hash move and the
 // killers score above LAST_QUIET_SCORE, and captures never are.
 template <int Side>
-void scoreMovesOf(Move* list, int n, Move best) {
+void Position::scoreMovesOf(Move* list, int n, Move best, const MoveHistory& history) {
   // locals: every store into the list could otherwise alias the killers and counters
-  const Move killer0 = killers[ply][0], killer1 = killers[ply][1];
-  MoverCache<Side> mover;
+  const Move killer0 = history.killers[ply][0], killer1 = history.killers[ply][1];
+  MoverCache<Side> mover(*this, history);
   uint32_t hmax = 0, hmin = ~uint32_t(0);
   // moves whose history counter will replace their score, and that counter
   uint8_t rescored[MAX_MOVES];
@@ -173,13 +179,11 @@ void scoreMovesOf(Move* list, int n, Move best) {
   }
 }
 
-}  // namespace
-
-void scoreMoves(Move* list, int n, Move best) {
+void Position::scoreMoves(Move* list, int n, Move best, const MoveHistory& history) {
   if (wtm == WHITE) {
-    scoreMovesOf<WHITE>(list, n, best);
+    scoreMovesOf<WHITE>(list, n, best, history);
   } else {
-    scoreMovesOf<BLACK>(list, n, best);
+    scoreMovesOf<BLACK>(list, n, best, history);
   }
 }
 
@@ -198,19 +202,19 @@ void sortByScore(Move* list, int n) {
   }
 }
 
-void rememberQuietCutoff(Move move, int depth) {
-  Move* slots = killers[ply];
+void Position::rememberQuietCutoff(Move move, int depth, MoveHistory& history) const {
+  Move* slots = history.killers[ply];
   if (!matchesKiller(move, slots[0]) && !matchesKiller(move, slots[1])) {
     slots[1] = slots[0];
     slots[0] = move;
   }
   int type = pieceType(board[pieceList[wtm].square[moveSlot(move)]]);
-  history[wtm][type - 1][moveTo(move)] += uint32_t(depth * depth + 1);
+  history.counters[wtm][type - 1][moveTo(move)] += uint32_t(depth * depth + 1);
 }
 
-void clearKillersAndHistory() {
+void MoveHistory::clear() {
   for (auto& pair : killers) {
     for (Move& m : pair) m = withFlags(m, FLAG_NONE);
   }
-  std::memset(history, 0, sizeof history);
+  std::memset(counters, 0, sizeof counters);
 }

@@ -2,31 +2,7 @@
 
 #include <cstring>
 
-constinit thread_local uint8_t board[BOARD_CELLS];
-constinit thread_local PieceList pieceList[2] = {};
-// the list pointers are set wherever a position is set up, on the thread that owns it
-constinit thread_local PieceRef kingRef[2] = {};
-constinit thread_local int wtm = WHITE;
-constinit thread_local PlyRecord plyStack[PLY_STACK_SIZE] = {};
-constinit thread_local int ply = 0;
-constinit thread_local uint16_t reversibleCount = 0;
-constinit thread_local int repetitionFloor = NO_REPETITION_FLOOR;
-constinit thread_local int gamePly = 0;
-constinit thread_local int pieceCount[2];
-constinit thread_local int materialWeight[2];
-constinit thread_local int pawnRear[10][2];
-constinit thread_local int pawnFront[10][2];
 
-const int16_t pieceValue[7] = {0, 15000, 120, 60, 41, 39, 10};
-const int16_t seeValue[7] = {0, 15000, 120, 60, 40, 40, 10};
-const uint8_t pieceWeight[7] = {0, 0, 12, 6, 4, 4, 1};
-const uint8_t isSlider[7] = {0, 0, 1, 1, 1, 0, 0};
-const int pieceDirs[7][8] = {
-    {0, 0, 0, 0, 0, 0, 0, 0},     {1, 17, 16, 15, -1, -17, -16, -15}, {1, 17, 16, 15, -1, -17, -16, -15},
-    {1, 16, -1, -16, 0, 0, 0, 0}, {17, 15, -17, -15, 0, 0, 0, 0},     {18, 33, 31, 14, -18, -33, -31, -14},
-    {0, 0, 0, 0, 0, 0, 0, 0},
-};
-const int dirCount[7] = {0, 8, 8, 4, 4, 8, 0};
 
 // ---- PieceList -------------------------------------------------------------
 
@@ -75,11 +51,11 @@ void PieceList::swapWithPrev(int cur) {
 
 // ---- setup -------------------------------------------------------------------
 
-bool pieceValueGreater(int a, int b) {
+bool Position::pieceValueGreater(int a, int b) const {
   return pieceValue[pieceType(board[a])] > pieceValue[pieceType(board[b])];
 }
 
-void setupInitialPosition() {
+void Position::setupInitialPosition() {
   std::memset(board, 0, sizeof board);
   pieceList[BLACK].clear();
   pieceList[WHITE].clear();
@@ -110,12 +86,11 @@ void setupInitialPosition() {
   }
   initPawnFiles();
   for (int side = BLACK; side <= WHITE; side++) {
-    kingRef[side].index = uint8_t(pieceList[side].head());
-    kingRef[side].list = &pieceList[side];
+    kingSlot[side] = uint8_t(pieceList[side].head());
   }
 }
 
-void resetBoard() {
+void Position::resetBoard() {
   setupInitialPosition();
   for (int side = BLACK; side <= WHITE; side++) {
     pawnFront[0][side] = pawnFront[9][side] = 0;
@@ -125,7 +100,7 @@ void resetBoard() {
 
 // ---- pawn-file tables ----------------------------------------------------------
 
-void initPawnFiles() {
+void Position::initPawnFiles() {
   for (int file = 0; file < 8; file++) {
     updatePawnFile(file, WHITE);
     updatePawnFile(file, BLACK);

@@ -1,9 +1,16 @@
-// The one position the whole engine works on: the 0x88 board, the linked
-// piece lists, the ply stack of undo records, counters and pawn-file tables.
+// The position as one value: the 0x88 board, the linked piece lists, the
+// ply stack of undo records, the counters, the pawn-file tables, the running
+// material and piece-square sums and the key with its history. A position
+// copies with `=` (the king is found by its slot, not by a pointer), and
+// every board operation is a member working on it in place: make and
+// unmake, generation, the attack and legality tests, the exchange
+// evaluation, FEN and move text. Whoever holds a position owns it: the game
+// board is the front end's, and each search worker searches its own copy.
 #pragma once
 
 #include <bit>
 #include <cstdint>
+#include <string>
 
 #include "types.h"
 
@@ -50,14 +57,10 @@ class PieceList {
   bool isLinked(int s) const { return s >= 1 && s <= size && next[prev[s]] == s; }
   template <class Greater>
   void sort(Greater greater);
+  bool operator==(const PieceList&) const = default;
 
  private:
   void swapWithPrev(int cur);
-};
-
-struct PieceRef {
-  uint8_t index;
-  PieceList* list;
 };
 
 struct PlyRecord {
@@ -72,6 +75,7 @@ struct PlyRecord {
   uint8_t to;  // 0xFF: a null move was made from this position
   int16_t savedOpening;
   int16_t savedEndgame;
+  bool operator==(const PlyRecord&) const = default;
 };
 
 constexpr int NULL_MOVE_MARK = 0xFF;
@@ -81,46 +85,266 @@ constexpr int PLY_STACK_SIZE = MAX_PLY + PLY_STACK_BASE;
 // castling right bits of PlyRecord::castle
 constexpr int CASTLE_WK = 1, CASTLE_WQ = 2, CASTLE_BK = 4, CASTLE_BQ = 8, CASTLE_ALL = 15;
 
-extern constinit thread_local uint8_t board[BOARD_CELLS];
-extern constinit thread_local PieceList pieceList[2];
-extern constinit thread_local PieceRef kingRef[2];
-extern constinit thread_local int wtm;
-extern constinit thread_local PlyRecord plyStack[PLY_STACK_SIZE];
-extern constinit thread_local int ply;
-// plies since the last capture or pawn move: the fifty-move count. It stops
-// at its top instead of wrapping.
-extern constinit thread_local uint16_t reversibleCount;
-// The ply just after the latest null move on the search path: no position
-// before it can repeat, since the null move made no move. Far below ply 0
-// while no null move is on the path.
-extern constinit thread_local int repetitionFloor;
 constexpr int NO_REPETITION_FLOOR = -(1 << 16);
-extern constinit thread_local int gamePly;
-extern constinit thread_local int pieceCount[2];
-extern constinit thread_local int materialWeight[2];
-// [file + 1][side], relative ranks; entries 0 and 9 are sentinels
-extern constinit thread_local int pawnRear[10][2];
-extern constinit thread_local int pawnFront[10][2];
+
+// keyHistory 0..GAME_KEYS - 1 is the game window (GAME_KEYS - 1 = before the
+// last game move); GAME_KEYS + p holds the key a move from search ply p left
+constexpr int GAME_KEYS = 101;
+constexpr int KEY_HISTORY_SIZE = GAME_KEYS + MAX_PLY + 4;
 
 // constant piece tables, indexed by type (0..6)
-extern const int16_t pieceValue[7];
-extern const int16_t seeValue[7];
-extern const uint8_t pieceWeight[7];
-extern const uint8_t isSlider[7];
-extern const int pieceDirs[7][8];
-extern const int dirCount[7];
+inline constexpr int16_t pieceValue[7] = {0, 15000, 120, 60, 41, 39, 10};
+inline constexpr int16_t seeValue[7] = {0, 15000, 120, 60, 40, 40, 10};
+inline constexpr uint8_t pieceWeight[7] = {0, 0, 12, 6, 4, 4, 1};
+inline constexpr uint8_t isSlider[7] = {0, 0, 1, 1, 1, 0, 0};
+inline constexpr int pieceDirs[7][8] = {
+    {0, 0, 0, 0, 0, 0, 0, 0},     {1, 17, 16, 15, -1, -17, -16, -15}, {1, 17, 16, 15, -1, -17, -16, -15},
+    {1, 16, -1, -16, 0, 0, 0, 0}, {17, 15, -17, -15, 0, 0, 0, 0},     {18, 33, 31, 14, -18, -33, -31, -14},
+    {0, 0, 0, 0, 0, 0, 0, 0},
+};
+inline constexpr int dirCount[7] = {0, 8, 8, 4, 4, 8, 0};
 
-inline PlyRecord& currentRecord() { return plyStack[ply + PLY_STACK_BASE]; }
-inline PlyRecord& previousRecord() { return plyStack[ply + PLY_STACK_BASE - 1]; }
-inline int kingSquare(int side) { return kingRef[side].list->square[kingRef[side].index]; }
+struct KingWatch;
+struct NullMoveUndo;
+struct MoveHistory;
+struct ScoreCheck;
+struct FenFields;
+struct ExchangeAttackers;
+enum LineKind : int;
 
-bool pieceValueGreater(int a, int b);
-void setupInitialPosition();
-void resetBoard();
-void initPawnFiles();
+class Position {
+ public:
+  // the initial position with its running sums, key and game ply count
+  Position();
+
+  // ---- the state ----------------------------------------------------------
+  uint8_t board[BOARD_CELLS] = {};
+  PieceList pieceList[2] = {};
+  uint8_t kingSlot[2] = {};  // the king's slot in its side's list
+  int wtm = WHITE;
+  PlyRecord plyStack[PLY_STACK_SIZE] = {};
+  int ply = 0;
+  // plies since the last capture or pawn move: the fifty-move count. It stops
+  // at its top instead of wrapping.
+  uint16_t reversibleCount = 0;
+  // The ply just after the latest null move on the search path: no position
+  // before it can repeat, since the null move made no move. Far below ply 0
+  // while no null move is on the path.
+  int repetitionFloor = NO_REPETITION_FLOOR;
+  int gamePly = 0;
+  int pieceCount[2] = {};
+  int materialWeight[2] = {};
+  // [file + 1][side], relative ranks; entries 0 and 9 are sentinels
+  int pawnRear[10][2] = {};
+  int pawnFront[10][2] = {};
+  // the running sums (White minus Black) of material and piece-square values
+  int16_t scoreOpening = 0;
+  int16_t scoreEndgame = 0;
+  uint64_t hashKey = 0;
+  uint64_t keyHistory[KEY_HISTORY_SIZE] = {};
+
+  bool operator==(const Position&) const = default;
+
+  PlyRecord& currentRecord() { return plyStack[ply + PLY_STACK_BASE]; }
+  const PlyRecord& currentRecord() const { return plyStack[ply + PLY_STACK_BASE]; }
+  PlyRecord& previousRecord() { return plyStack[ply + PLY_STACK_BASE - 1]; }
+  const PlyRecord& previousRecord() const { return plyStack[ply + PLY_STACK_BASE - 1]; }
+  int kingSquare(int side) const { return pieceList[side].square[kingSlot[side]]; }
+
+  // ---- set-up (position.cpp, gameboard.cpp, fen.cpp) ------------------------
+  bool pieceValueGreater(int a, int b) const;
+  void setupInitialPosition();
+  void resetBoard();
+  void initPawnFiles();
+  inline void updatePawnFile(int file, int side);
+  // the initial position with its running sums, key and game ply count
+  void resetGameBoard();
+  // plays a legal move of the side to move for good; the recount stays in the
+  // running sums whether or not it agrees
+  ScoreCheck makeGameMove(Move move);
+  // A FEN is parsed into a copy of the position and taken only when it is
+  // complete and describes a position fit to search.
+  bool setPosition(const std::string& fen);
+  bool parseFen(const std::string& text);
+  bool rebuildPieceLists();
+  std::string fenString() const;
+
+  // ---- running sums (psqt.cpp) ----------------------------------------------
+  void recomputeScores();
+  void updateScoresForMove(Move move);
+  int gamePhase() const;
+  // opening and endgame sums (White minus Black) blended by the game phase,
+  // from the point of view of side
+  int blendByPhase(int opening, int endgame, int side) const;
+  int fastEval(int side) const;
+  // copy the running sums into the current ply record
+  void saveScores();
+
+  // ---- the key (zobrist.cpp) ------------------------------------------------
+  uint64_t computeHashKey() const;
+  // hashKey = computeHashKey(), after the position was set up anew
+  void refreshHashKey();
+
+  // ---- make and unmake (makemove.cpp) -----------------------------------------
+  void makeMove(Move move);
+  void unmakeMove(Move move);
+  void makeNullMove();
+  void unmakeNullMove();
+  NullMoveUndo makeSearchNullMove();
+  void unmakeSearchNullMove(const NullMoveUndo& undo);
+
+  // ---- generation (movegen.cpp) and ordering (ordering.cpp) -------------------
+  int generateMoves(Move* list) const;
+  // captures and queen promotions, scored and sorted by descending score
+  int generateCaptures(Move* list);
+  // the same moves in generation order, unscored
+  int generateCapturesInOrder(Move* list) const;
+  void scoreCaptures(Move* list, int n);
+  int quickCaptureScore(Move m) const;
+  // best may be NO_MOVE; the killers of this ply and the counters order the quiet moves
+  void scoreMoves(Move* list, int n, Move best, const MoveHistory& history);
+  // a quiet move of the side to move cut off: it becomes the first killer of
+  // the ply (unless it is one already) and its counter grows
+  void rememberQuietCutoff(Move move, int depth, MoveHistory& history) const;
+
+  // ---- attacks and legality (attacks.cpp, legality.cpp) ------------------------
+  // inline: the exchange evaluation asks it for every sliding attacker
+  inline bool isPathClear(int a, int b) const;
+  bool isAttacked(int square, int bySide) const;
+  bool isLineSafe(int from, int king, LineKind lineKind) const;
+  // called right after makeMove(move); inCheck = the mover was in check before
+  bool isLegal(Move move, bool inCheck) const;
+  // the side to move's king is attacked
+  bool sideToMoveInCheck() const;
+  // The same answer told from the last move made: the piece that arrived
+  // attacks the king, or the square it left opens a line of its side onto the
+  // king. Castling, en passant, promotions and null moves take the full test.
+  // Needs the position before the last move to be legal (its side not to
+  // move not in check), as it is everywhere below the root's own moves.
+  bool lastMoveGivesCheck() const;
+  void watchKing(KingWatch& watch) const;
+  // Whether a move of generateMoves would pass isLegal once made, decided
+  // without making it. Not for en-passant captures: they keep make, test and
+  // unmake. A king step in check lifts the king off the board for a moment.
+  bool isLegalUnmade(Move move, const KingWatch& watch);
+  // The legal moves of the side to move: generateMoves filtered as isLegal
+  // would filter it. En-passant captures are made and unmade, so the
+  // caller saves the running scores into the ply record first, as before any
+  // make; the position is unchanged afterwards.
+  int countLegalMoves();
+  // the legal moves of the side to move, in generation order; the running
+  // sums go into the current ply record first
+  int legalMoves(Move* list);
+
+  // ---- exchange evaluation (see.cpp) ------------------------------------------
+  int see(Move move);
+  int leastValuableAttacker(int target);
+  // a pawn of side that attacks target: its square, or -1
+  inline int pawnAttacker(int target, int side) const;
+  inline bool seeLosesToPawn(int target, int side, int moverValue, int victimValue) const;
+
+  // ---- perft and the consistency check (perft.cpp, consistency.cpp) ---------------
+  // the leaves at depth plies from this position; 0 for depth <= 0
+  uint64_t perft(int depth);
+  // recomputes the key, both running scores, the piece lists, the counters and
+  // the pawn tables from the board and compares them with the kept ones
+  bool isConsistent() const;
+
+  // ---- move text (notation.cpp) -------------------------------------------------
+  void moveToText(Move move, int side, char out[6]) const;
+  std::string moveText(Move move, int side) const;
+  // what short algebraic notation needs to tell the mover from its twins
+  std::string disambiguation(Move move) const;
+  // a line of moves from this position, each followed by a space, up to its
+  // first move that is not legal where it is played: in coordinates, or in
+  // the short algebraic form
+  std::string pvText(const Move* moves, int length, bool coordinates) const;
+  // how many leading moves of the line are legal where they are played
+  int legalLineLength(const Move* moves, int length) const;
+
+ private:
+  // gameboard.cpp, psqt.cpp, attacks.cpp
+  void shiftGameRecords();
+  inline void addPacked(int delta);
+  bool sliderBehind(int king, int step, bool rookLine, int bySide) const;
+  // legality.cpp
+  int loneShield(int king, int step, int length, int& between) const;
+  bool legalByMaking(Move move, bool inCheck);
+  int countListed(const KingWatch& watch);
+  template <int Side>
+  bool attackedBy(const KingWatch& watch, int sq) const;
+  int cellAt(int sq) const;
+  template <int Side>
+  int pawnMoves(int q, int* targets = nullptr) const;
+  template <int Side>
+  int stepMoves(int q, int type) const;
+  template <int Side>
+  int rayMoves(int q, int step) const;
+  template <int Side>
+  int slidingMoves(int q, int type) const;
+  template <int Side>
+  int pinnedMoves(int q, int type, int slot, const KingWatch& watch, int& illegal) const;
+  template <int Side>
+  int countUnchecked(const KingWatch& watch, int& pseudo);
+  // makemove.cpp
+  void returnToPly(int p, int mover);
+  void updatePawnFiles(int piece, int from, int to, int flags, int captured, int mover);
+  void shiftPawnFile(int file, int side, int fromRank, int toRank);
+  void addPawn(int file, int side, int rank);
+  void dropPawn(int file, int side, int rank);
+  void captureMovesPawns(int piece, int from, int to, int captured, int mover);
+  void captureRestoresPawns(int piece, int from, int to, int captured, int mover);
+  template <bool IsPawn>
+  void makeQuietMove(int from, int to, int slot, int piece);
+  template <bool IsPawn>
+  void unmakeQuietMove(const PlyRecord& rec, int to, int slot, int piece);
+  void makeCaptureMove(int from, int to, int slot, int piece, int captured);
+  void unmakeCaptureMove(const PlyRecord& rec, int to, int slot, int piece);
+  [[gnu::noinline]] void makeGeneralMove(Move move);
+  [[gnu::noinline]] void unmakeGeneralMove(Move move);
+  // movegen.cpp
+  bool holdsEnemy(int sq, int enemy) const;
+  void genCastling(Move* list, int& count) const;
+  template <int Side>
+  void pawnPass(Move* list, int& count, int slot, int q, int promo, bool quiet) const;
+  template <int Side>
+  void pawnSteps(Move* list, int& count, int slot, int q, bool doubleStep) const;
+  template <int Side>
+  void genEnPassant(Move* list, int& count, int slot, int q) const;
+  template <int Side>
+  void genPawnMoves(Move* list, int& count, int slot, int q) const;
+  template <int Side>
+  void genPawnCaptures(Move* list, int& count, int slot, int q, uint64_t enemy) const;
+  template <int Type>
+  void sliderCaptures(Move* list, int& count, int slot, int bit, uint64_t all, uint64_t enemy) const;
+  template <int Side>
+  int generateAll(Move* list) const;
+  template <int Side>
+  int generateTactical(Move* list) const;
+  // see.cpp
+  int exchange(ExchangeAttackers& attackers, int onTarget, int balance, int side);
+  // fen.cpp
+  void install(const FenFields& f);
+  // notation.cpp
+  int fromSquare(Move move, int side) const;
+  std::string shortText(Move move) const;
+  template <class Visit>
+  int walkLegalLine(const Move* moves, int length, Visit visit);
+  // ordering.cpp
+  int moverPiece(Move m) const;
+  int scoreTacticalMove(Move m, int piece);
+  template <int Side>
+  void scoreMovesOf(Move* list, int n, Move best, const MoveHistory& history);
+  // consistency.cpp
+  bool listIsConsistent(int side) const;
+  bool tailIsConsistent(int side) const;
+  bool pawnTablesAreConsistent() const;
+  bool rightsAndEnPassantAreConsistent() const;
+};
+
 // recompute pawnRear/pawnFront of one file for one side from the board:
 // the side's pawns on ranks 2 to 7 of the file as bits, read without a branch
-inline void updatePawnFile(int file, int side) {
+inline void Position::updatePawnFile(int file, int side) {
   const int pawn = makePiece(PAWN, side);
   const uint8_t* cells = board + file;
   unsigned ranks = 0;  // bit r - 1 for a pawn on rank index r (1..6)

@@ -111,9 +111,6 @@ const int8_t pst[6][2][64] = {
       -11, -11, -11, -11, -11, -11, -11, -11}},
 };
 
-constinit thread_local int16_t scoreOpening;
-constinit thread_local int16_t scoreEndgame;
-
 namespace {
 
 constexpr int OPENING = 0, ENDGAME = 1;
@@ -121,7 +118,7 @@ constexpr int OPENING = 0, ENDGAME = 1;
 constexpr int PHASE_SCALE = 80;
 }  // namespace
 
-void recomputeScores() {
+void Position::recomputeScores() {
   int opening = 0, endgame = 0;
   for (int sq = 0; sq < 120; sq++) {
     int piece = board[sq];
@@ -166,7 +163,9 @@ const PackedScores packedScores;
 
 inline int packedAt(int piece, int sq) { return packedScores.at[piece][sq]; }
 
-inline void addPacked(int delta) {
+}  // namespace
+
+inline void Position::addPacked(int delta) {
   // the low half is the opening change as a signed 16-bit number; what is
   // left above it is exactly the endgame change times PACK
   const int opening = int16_t(uint16_t(unsigned(delta) & 0xFFFFu));
@@ -175,10 +174,8 @@ inline void addPacked(int delta) {
   scoreEndgame = int16_t(scoreEndgame + endgame);
 }
 
-}  // namespace
-
 // Runs right after makeMove: wtm names the opponent of the mover.
-void updateScoresForMove(Move move) {
+void Position::updateScoresForMove(Move move) {
   const int mover = wtm ^ 1;
   const PlyRecord& rec = currentRecord();
   const int to = moveTo(move), flags = moveFlags(move), from = rec.from;
@@ -199,16 +196,16 @@ void updateScoresForMove(Move move) {
   addPacked(delta);
 }
 
-int gamePhase() { return materialWeight[0] + materialWeight[1] - pieceCount[0] - pieceCount[1] + 2; }
+int Position::gamePhase() const { return materialWeight[0] + materialWeight[1] - pieceCount[0] - pieceCount[1] + 2; }
 
-int blendByPhase(int opening, int endgame, int side) {
+int Position::blendByPhase(int opening, int endgame, int side) const {
   int s = (endgame * PHASE_SCALE + (opening - endgame) * gamePhase()) / PHASE_SCALE;
   return side == WHITE ? s : -s;
 }
 
-int fastEval(int side) { return blendByPhase(scoreOpening, scoreEndgame, side); }
+int Position::fastEval(int side) const { return blendByPhase(scoreOpening, scoreEndgame, side); }
 
-void saveScores() {
+void Position::saveScores() {
   PlyRecord& rec = currentRecord();
   rec.savedOpening = scoreOpening;
   rec.savedEndgame = scoreEndgame;

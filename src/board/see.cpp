@@ -20,27 +20,31 @@ int slotOn(const PieceList& list, int sq) {
   return 0;
 }
 
+
+}  // namespace
+
 // The pieces of each side, pawns aside, whose step or line points at the
 // target, in list order from the king on. A side is gathered the first time
 // it is asked; a piece lifted since then has an empty square and is passed.
-struct Attackers {
+struct ExchangeAttackers {
+  const Position& pos;
   int target;
   int count[2] = {NOT_GATHERED, NOT_GATHERED};
   uint8_t square[2][PieceList::MAX_SLOTS];
 
-  explicit Attackers(int t) : target(t) {}
+  ExchangeAttackers(const Position& p, int t) : pos(p), target(t) {}
 
   // Out of line, so that the walk keeps its own registers. Every piece is
   // written down and only those that bear on the target are kept: a store
   // costs less than a branch the predictor cannot learn.
   [[gnu::noinline]] void gather(int side) {
-    const PieceList& list = pieceList[side];
+    const PieceList& list = pos.pieceList[side];
     const uint8_t* const fromTarget = attackMask + DIFF_OFFSET + target;  // indexed by -square
     uint8_t* const squares = square[side];
     unsigned n = 0;
     for (unsigned s = list.next[0]; s != 0; s = list.next[s]) {
       const unsigned sq = list.square[s];
-      const unsigned type = unsigned(board[sq]) >> 1;
+      const unsigned type = unsigned(pos.board[sq]) >> 1;
       if (type == PAWN) break;
       squares[n] = uint8_t(sq);
       n += (unsigned(fromTarget[-int(sq)]) >> type) & 1;
@@ -51,14 +55,14 @@ struct Attackers {
   // The cheapest attacker of side: a pawn first, then the candidate nearest
   // the tail of the list whose way is clear. Its square, or -1.
   int cheapest(int side) {
-    const int pawn = pawnAttacker(target, side);
+    const int pawn = pos.pawnAttacker(target, side);
     if (pawn >= 0) return pawn;
     if (count[side] == NOT_GATHERED) gather(side);
     for (int k = count[side] - 1; k >= 0; k--) {
       const int sq = square[side][k];
-      const int piece = board[sq];
+      const int piece = pos.board[sq];
       if (piece == EMPTY) continue;
-      if (!isSlider[pieceType(piece)] || isPathClear(sq, target)) return sq;
+      if (!isSlider[pieceType(piece)] || pos.isPathClear(sq, target)) return sq;
     }
     return -1;
   }
@@ -70,7 +74,7 @@ struct Attackers {
 // exchange each capture is made by lifting the capturer; the outcome then
 // folds back up: at every step the side to reply either stands (r) or
 // answers (-h), and takes the smaller.
-int exchange(Attackers& attackers, int onTarget, int balance, int side) {
+int Position::exchange(ExchangeAttackers& attackers, int onTarget, int balance, int side) {
   int gain[MAX_EXCHANGE];
   uint8_t liftedSquare[MAX_EXCHANGE], liftedPiece[MAX_EXCHANGE];
   int depth = 0, capturer = side ^ 1, h;
@@ -107,23 +111,21 @@ int exchange(Attackers& attackers, int onTarget, int balance, int side) {
   return h;
 }
 
-}  // namespace
-
-int leastValuableAttacker(int target) {
+int Position::leastValuableAttacker(int target) {
   const int side = wtm ^ 1;
-  Attackers attackers(target);
+  ExchangeAttackers attackers(*this, target);
   const int sq = attackers.cheapest(side);
   if (sq < 0) return 0;
   return slotOn(pieceList[side], sq);
 }
 
-int see(Move move) {
+int Position::see(Move move) {
   const int side = wtm, target = moveTo(move);
   const int captured = isCapture(move) ? seeValue[pieceType(board[target])] : 0;
   const int from = pieceList[side].square[moveSlot(move)];
   const int piece = board[from];
   board[from] = EMPTY;
-  Attackers attackers(target);
+  ExchangeAttackers attackers(*this, target);
   const int r = exchange(attackers, seeValue[pieceType(piece)], captured, side);
   board[from] = uint8_t(piece);
   return int16_t(-r);

@@ -59,7 +59,7 @@ struct Occupancy {
 // A rank's eight cells as one word: piece codes are below 0x80, so adding
 // 0x7F to a byte sets its top bit exactly when it holds a piece, and colour
 // is the code's low bit; a multiply gathers the eight flags into one byte.
-inline Occupancy readOccupancy() {
+inline Occupancy readOccupancy(const uint8_t* board) {
   constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full, TOP = 0x8080808080808080ull;
   constexpr uint64_t LOW = 0x0101010101010101ull, GATHER = 0x0102040810204080ull;
   Occupancy o{0, 0};

@@ -1,30 +1,62 @@
 #include "board/zobrist.h"
 
-#include <random>
-
 #include "board/position.h"
 
-uint64_t zobristPiece[768];
-uint64_t squareKey[WHITE_PAWN + 1][128];
-uint64_t zobristEnPassant[9];
-uint64_t zobristCastle[16];
-constinit thread_local uint64_t hashKey;
-constinit thread_local uint64_t keyHistory[KEY_HISTORY_SIZE];
+namespace {
 
-void initZobrist() {
-  std::mt19937 generator;
-  std::uniform_int_distribution<uint64_t> draw(0, ~uint64_t(0));
-  for (uint64_t& key : zobristPiece) key = draw(generator);
-  for (int i = 1; i <= 8; i++) zobristEnPassant[i] = draw(generator);
-  for (int i = 1; i <= 15; i++) zobristCastle[i] = draw(generator);
-  zobristEnPassant[0] = 0;
-  zobristCastle[0] = 0;
+// The 32-bit Mersenne Twister (MT19937) with its default seed 5489, as the
+// standard library defines it, evaluated by the compiler.
+class Twister {
+ public:
+  constexpr Twister() {
+    state_[0] = 5489u;
+    for (uint32_t i = 1; i < N; i++) state_[i] = 1812433253u * (state_[i - 1] ^ (state_[i - 1] >> 30)) + i;
+  }
+  constexpr uint32_t next() {
+    if (index_ == N) twist();
+    uint32_t y = state_[index_++];
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9D2C5680u;
+    y ^= (y << 15) & 0xEFC60000u;
+    return y ^ (y >> 18);
+  }
+  // a full-range 64-bit draw as uniform_int_distribution takes it from a
+  // 32-bit generator: the first draw is the high half
+  constexpr uint64_t next64() {
+    const uint64_t high = next();
+    return (high << 32) + next();
+  }
+
+ private:
+  static constexpr uint32_t N = 624, M = 397;
+  constexpr void twist() {
+    for (uint32_t i = 0; i < N; i++) {
+      const uint32_t y = (state_[i] & 0x80000000u) | (state_[(i + 1) % N] & 0x7FFFFFFFu);
+      state_[i] = state_[(i + M) % N] ^ (y >> 1) ^ ((y & 1u) ? 0x9908B0DFu : 0u);
+    }
+    index_ = 0;
+  }
+  uint32_t state_[N] = {};
+  uint32_t index_ = N;
+};
+
+constexpr ZobristKeys drawKeys() {
+  ZobristKeys keys{};
+  Twister generator;
+  for (uint64_t& key : keys.piece) key = generator.next64();
+  for (int i = 1; i <= 8; i++) keys.enPassant[i] = generator.next64();
+  for (int i = 1; i <= 15; i++) keys.castle[i] = generator.next64();
   for (int piece = BLACK_KING; piece <= WHITE_PAWN; piece++)
     for (int sq = 0; sq < 128; sq++)
-      squareKey[piece][sq] = onBoard(sq) ? zobristPiece[(piece - 2) * 64 + fileOf(sq) * 8 + rankOf(sq)] : 0;
+      keys.square[piece][sq] = onBoard(sq) ? keys.piece[(piece - 2) * 64 + fileOf(sq) * 8 + rankOf(sq)] : 0;
+  return keys;
 }
 
-uint64_t computeHashKey() {
+}  // namespace
+
+constinit const ZobristKeys zobristKeys = drawKeys();
+
+uint64_t Position::computeHashKey() const {
   uint64_t key = 0;
   for (int side : {wtm, wtm ^ 1}) {
     const PieceList& list = pieceList[side];
@@ -35,7 +67,7 @@ uint64_t computeHashKey() {
   }
   if (wtm == BLACK) key = ~key;
   const PlyRecord& rec = currentRecord();
-  return key ^ zobristCastle[rec.castle] ^ zobristEnPassant[rec.epFile];
+  return key ^ castleKey(rec.castle) ^ enPassantKey(rec.epFile);
 }
 
-void refreshHashKey() { hashKey = computeHashKey(); }
+void Position::refreshHashKey() { hashKey = computeHashKey(); }

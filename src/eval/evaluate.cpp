@@ -62,16 +62,16 @@ inline int absoluteRank(int relRank, int side) { return side == WHITE ? relRank 
 inline int squareAt(int file, int relRank, int side) { return makeSquare(file, absoluteRank(relRank, side)); }
 // a square given from White's side, seen from the side's own first rank
 inline int relativeSquare(int sq, int side) { return squareAt(fileOf(sq), rankOf(sq), side); }
-inline bool isOwn(int sq, int side) { return board[sq] != EMPTY && pieceColour(board[sq]) == side; }
+inline bool isOwn(const Position& pos, int sq, int side) { return pos.board[sq] != EMPTY && pieceColour(pos.board[sq]) == side; }
 inline int sideSign(int side) { return side == WHITE ? 1 : -1; }
 
 // The side's own pieces on three neighbouring squares from `first`, as bits
 // 0 to 2, from one read of the board: a code's low bit is its colour, and
 // every code fits in four bits.
 static_assert(std::endian::native == std::endian::little);
-inline unsigned ownTriple(int first, int side) {
+inline unsigned ownTriple(const Position& pos, int first, int side) {
   uint32_t cells;
-  std::memcpy(&cells, board + first, sizeof cells);
+  std::memcpy(&cells, pos.board + first, sizeof cells);
   cells &= 0x0F0F0Fu;
   const uint32_t white = cells & 0x010101u;
   const uint32_t occupied = (cells | cells >> 1 | cells >> 2 | cells >> 3) & 0x010101u;
@@ -100,32 +100,32 @@ struct PawnFacts {
   uint8_t backward = 0;
 };
 
-int connectedPasserBonus(int s, int f, int front) {
-  const int leftFront = pawnFront[f][s];
-  if (leftFront == 0 || std::abs(front - leftFront) > 1 || !isPassedPawn(f - 1, s)) return 0;
+int connectedPasserBonus(const Position& pos, int s, int f, int front) {
+  const int leftFront = pos.pawnFront[f][s];
+  if (leftFront == 0 || std::abs(front - leftFront) > 1 || !isPassedPawn(pos, f - 1, s)) return 0;
   const int m = std::max(front, leftFront);
   return m >= CONNECTED_PASSER_MIN_RANK ? CONNECTED_PASSER_PER_RANK * m : 0;
 }
 
-PawnFacts pawnFacts(int s) {
+PawnFacts pawnFacts(const Position& pos, int s) {
   int op = 0, eg = 0;
   unsigned passers = 0, backward = 0;
   for (int f = 0; f < 8; f++) {
-    const int front = pawnFront[f + 1][s];
+    const int front = pos.pawnFront[f + 1][s];
     if (front == 0) continue;
-    const bool doubled = front != pawnRear[f + 1][s];
-    if (pawnFront[f][s] == 0 && pawnFront[f + 2][s] == 0) {
+    const bool doubled = front != pos.pawnRear[f + 1][s];
+    if (pos.pawnFront[f][s] == 0 && pos.pawnFront[f + 2][s] == 0) {
       op -= ISOLATED_OPENING;
       eg -= doubled ? ISOLATED_DOUBLED_ENDGAME : ISOLATED_ENDGAME;
     } else if (doubled) {
       op -= DOUBLED_OPENING;
       eg -= DOUBLED_ENDGAME;
     }
-    if (f != FILE_A && f != FILE_H && front < pawnRear[f][s] && front < pawnRear[f + 2][s])
+    if (f != FILE_A && f != FILE_H && front < pos.pawnRear[f][s] && front < pos.pawnRear[f + 2][s])
       backward |= 1u << f;
-    if (isPassedPawn(f, s)) {
+    if (isPassedPawn(pos, f, s)) {
       passers |= 1u << f;
-      eg += connectedPasserBonus(s, f, front);  // counted once, at the right-hand file of the pair
+      eg += connectedPasserBonus(pos, s, f, front);  // counted once, at the right-hand file of the pair
     }
   }
   return {int16_t(op), int16_t(eg), uint8_t(passers), uint8_t(backward)};
@@ -133,16 +133,17 @@ PawnFacts pawnFacts(int s) {
 
 // The cache key is both pawn tables in full, read four entries at a time.
 using Lanes = uint32_t __attribute__((vector_size(16)));
-constexpr int TABLE_LANES = int(sizeof pawnFront / sizeof(Lanes));
-static_assert(sizeof pawnFront == sizeof pawnRear && sizeof pawnFront % sizeof(Lanes) == 0);
+constexpr int TABLE_LANES = int(sizeof(Position::pawnFront) / sizeof(Lanes));
+static_assert(sizeof(Position::pawnFront) == sizeof(Position::pawnRear) &&
+              sizeof(Position::pawnFront) % sizeof(Lanes) == 0);
 struct PawnKey {
   Lanes front[TABLE_LANES];
   Lanes rear[TABLE_LANES];
 };
 
-void readPawnKey(PawnKey& key) {
-  std::memcpy(key.front, pawnFront, sizeof pawnFront);
-  std::memcpy(key.rear, pawnRear, sizeof pawnRear);
+void readPawnKey(const Position& pos, PawnKey& key) {
+  std::memcpy(key.front, pos.pawnFront, sizeof pos.pawnFront);
+  std::memcpy(key.rear, pos.pawnRear, sizeof pos.pawnRear);
 }
 
 bool sameKey(const PawnKey& a, const PawnKey& b) {
@@ -167,7 +168,9 @@ struct PawnFactsPair {
   PawnFacts side[2];
 };
 
-PawnFactsPair pawnFactsOfBoth() { return {{pawnFacts(BLACK), pawnFacts(WHITE)}}; }
+PawnFactsPair pawnFactsOfBoth(const Position& pos) { return {{pawnFacts(pos, BLACK), pawnFacts(pos, WHITE)}}; }
+
+}  // namespace
 
 // The facts of both sides by the pawn tables they were found for; an empty
 // entry's key is of empty tables, whose facts are zero.
@@ -175,21 +178,24 @@ struct PawnEntry {
   PawnKey key;
   PawnFactsPair facts;
 };
-constexpr int PAWN_CACHE_BITS = 10;
-// each search thread keeps its own
-constinit thread_local PawnEntry pawnCache[1 << PAWN_CACHE_BITS] = {};
+
+PawnCache::PawnCache() : entries_(new PawnEntry[SIZE]()) {}
+PawnCache::~PawnCache() = default;
+inline PawnEntry& PawnCache::entry(uint64_t index) { return entries_[index]; }
+
+namespace {
 
 // out of line, so that the key read for the probe need not outlive it
-[[gnu::noinline]] void refillPawnEntry(PawnEntry& e) {
-  readPawnKey(e.key);
-  e.facts = pawnFactsOfBoth();
+[[gnu::noinline]] void refillPawnEntry(const Position& pos, PawnEntry& e) {
+  readPawnKey(pos, e.key);
+  e.facts = pawnFactsOfBoth(pos);
 }
 
-PawnFactsPair probePawnFacts() {
+PawnFactsPair probePawnFacts(const Position& pos, PawnCache& cache) {
   PawnKey key;
-  readPawnKey(key);
-  PawnEntry& e = pawnCache[keyMix(key) >> (64 - PAWN_CACHE_BITS)];
-  if (!sameKey(e.key, key)) refillPawnEntry(e);
+  readPawnKey(pos, key);
+  PawnEntry& e = cache.entry(keyMix(key) >> (64 - PawnCache::BITS));
+  if (!sameKey(e.key, key)) refillPawnEntry(pos, e);
   return e.facts;
 }
 
@@ -199,18 +205,18 @@ int kingNearStop(int distance) {
 }
 
 // the parts of a passer's worth that the board decides: kings, stop square, the race
-void passedPawn(int s, int f, int front, int& op, int& eg) {
+void passedPawn(const Position& pos, int s, int f, int front, int& op, int& eg) {
   const int opp = s ^ 1;
   const int stop = squareAt(f, front + 1, s);
   eg +=
-      kingNearStop(squareDistance(kingSquare(s), stop)) - kingNearStop(squareDistance(kingSquare(opp), stop));
+      kingNearStop(squareDistance(pos.kingSquare(s), stop)) - kingNearStop(squareDistance(pos.kingSquare(opp), stop));
 
   int u = passerAdvance[front];
-  if (front == LAST_RANK - 1 && board[stop] != EMPTY) u = PASSER_BLOCKED_NUM * u / PASSER_BLOCKED_DEN;
+  if (front == LAST_RANK - 1 && pos.board[stop] != EMPTY) u = PASSER_BLOCKED_NUM * u / PASSER_BLOCKED_DEN;
   eg += u;
   op += u / PASSER_OPENING_DIVISOR;
 
-  if (materialWeight[opp] == pieceCount[opp] - 1 && isUnstoppable(f, LAST_RANK - front, s)) {
+  if (pos.materialWeight[opp] == pos.pieceCount[opp] - 1 && isUnstoppable(pos, f, LAST_RANK - front, s)) {
     const int bonus = UNSTOPPABLE_PER_RANK * front + UNSTOPPABLE_BASE;
     op += bonus;
     eg += bonus;
@@ -218,29 +224,22 @@ void passedPawn(int s, int f, int front, int& op, int& eg) {
 }
 
 // files are read from the pawn tables, never from the board
-TermScore evalPawns(int s, const PawnFacts& facts) {
+TermScore evalPawns(const Position& pos, int s, const PawnFacts& facts) {
   int op = facts.opening, eg = facts.endgame;
   for (unsigned files = facts.backward; files != 0; files &= files - 1) {
     const int f = std::countr_zero(files);
-    const int stopPiece = board[squareAt(f, pawnFront[f + 1][s] + 1, s)];
+    const int stopPiece = pos.board[squareAt(f, pos.pawnFront[f + 1][s] + 1, s)];
     if (stopPiece != EMPTY && pieceColour(stopPiece) != s && pieceType(stopPiece) != PAWN)
       op -= BLOCKED_BACKWARD_OPENING;
   }
   for (unsigned files = facts.passers; files != 0; files &= files - 1) {
     const int f = std::countr_zero(files);
-    passedPawn(s, f, pawnFront[f + 1][s], op, eg);
+    passedPawn(pos, s, f, pos.pawnFront[f + 1][s], op, eg);
   }
   return {op, eg};
 }
 
 // ---- king safety -----------------------------------------------------------------
-// The king distance of two squares from their 0x88 difference, as kingDistance
-// holds it, for the tables built at compile time.
-constexpr int distanceOfDifference(int d) {
-  const int file = d & 7, rank = d >> 4;
-  if (d & 8) return 8 - file > rank + 1 ? 8 - file : rank + 1;
-  return file > rank ? file : rank;
-}
 
 // One enemy piece near the king, by the 0x88 difference of the two squares:
 // a count of one in the high byte, and in the low byte its weight, 2 within
@@ -281,15 +280,15 @@ struct PieceWalk {
   int pairSlot = 0;
 };
 
-PieceWalk walkPieces(int side) {
-  const PieceList& list = pieceList[side];
+PieceWalk walkPieces(const Position& pos, int side) {
+  const PieceList& list = pos.pieceList[side];
   const unsigned bishop = unsigned(makePiece(BISHOP, side)), pawn = unsigned(makePiece(PAWN, side));
-  const unsigned enemyKing = unsigned(MAX_DIFFERENCE + kingSquare(side ^ 1));  // indexed by -square
+  const unsigned enemyKing = unsigned(MAX_DIFFERENCE + pos.kingSquare(side ^ 1));  // indexed by -square
   PieceWalk walk;
   int firstBishop = 0, previous = 0;
   for (int slot = list.next[list.head()]; slot != 0; slot = list.next[slot]) {
     const unsigned sq = list.square[slot];
-    const unsigned piece = board[sq];
+    const unsigned piece = pos.board[sq];
     if (piece == pawn) break;
     walk.nearEnemyKing += nearKing.value[nearKingHalf.offset[piece] + enemyKing - sq];
     if (piece == bishop) {
@@ -304,17 +303,17 @@ PieceWalk walkPieces(int side) {
 }
 
 // enemyPieces: the walk over the enemy's pieces
-TermScore evalKingSafety(int s, const PieceWalk& enemyPieces) {
+TermScore evalKingSafety(const Position& pos, int s, const PieceWalk& enemyPieces) {
   const int opp = s ^ 1;
-  if (materialWeight[opp] - pieceCount[opp] <= KING_SAFETY_MIN_MATERIAL) return {};
-  const int k = kingSquare(s);
+  if (pos.materialWeight[opp] - pos.pieceCount[opp] <= KING_SAFETY_MIN_MATERIAL) return {};
+  const int k = pos.kingSquare(s);
   int base = (fileOf(k) == FILE_D || fileOf(k) == FILE_E) ? -CENTRE_KING_PENALTY : 0;
-  base += materialWeight[opp] * (1 - kingShelter(s)) / SHELTER_DIVISOR;
+  base += pos.materialWeight[opp] * (1 - kingShelter(pos, s)) / SHELTER_DIVISOR;
 
   const unsigned sum = enemyPieces.nearEnemyKing;
   const int n = int(sum / ATTACKER_ONE), h = int(sum % ATTACKER_ONE);
   const int rights = s == WHITE ? (CASTLE_WK | CASTLE_WQ) : (CASTLE_BK | CASTLE_BQ);
-  const bool canCastle = (currentRecord().castle & rights) != 0;
+  const bool canCastle = (pos.currentRecord().castle & rights) != 0;
   int attack = ATTACK_UNIT * h * h;
   if (n == 1)
     attack = canCastle ? 0 : attack;
@@ -331,92 +330,92 @@ struct TrappedRookCase {
 // from White's side; the rook's file must still hold an own pawn
 constexpr TrappedRookCase trappedRookCases[] = {{G1, H1}, {F1, H1}, {F1, G1}, {B1, A1}, {C1, A1}, {C1, B1}};
 
-TermScore evalTrappedRook(int s) {
-  const int k = kingSquare(s);
+TermScore evalTrappedRook(const Position& pos, int s) {
+  const int k = pos.kingSquare(s);
   const int rook = makePiece(ROOK, s);
   for (const TrappedRookCase& c : trappedRookCases) {
     if (k != relativeSquare(c.king, s)) continue;
     const int r = relativeSquare(c.rook, s);
-    if (board[r] == rook && pawnFront[fileOf(r) + 1][s] != 0) return {-TRAPPED_ROOK_PENALTY, 0};
+    if (pos.board[r] == rook && pos.pawnFront[fileOf(r) + 1][s] != 0) return {-TRAPPED_ROOK_PENALTY, 0};
   }
   return {};
 }
 
 // a step off the side edge is closed; one beyond the far rank is open
-bool diagonalClosed(int q, int step, bool atEdge, int s) {
+bool diagonalClosed(const Position& pos, int q, int step, bool atEdge, int s) {
   if (atEdge) return true;
   const int to = q + step;
-  return onBoard(to) && isOwn(to, s);
+  return onBoard(to) && isOwn(pos, to, s);
 }
 
-int blockedBishopPenalty(int q, int s) {
+int blockedBishopPenalty(const Position& pos, int q, int s) {
   const int fwd = forward(s);
-  const bool leftClosed = diagonalClosed(q, fwd - 1, fileOf(q) == FILE_A, s);
-  const bool rightClosed = diagonalClosed(q, fwd + 1, fileOf(q) == FILE_H, s);
+  const bool leftClosed = diagonalClosed(pos, q, fwd - 1, fileOf(q) == FILE_A, s);
+  const bool rightClosed = diagonalClosed(pos, q, fwd + 1, fileOf(q) == FILE_H, s);
   if (leftClosed && rightClosed) return -BISHOP_SHUT_IN;
   if (!leftClosed && !rightClosed) return 0;
   const int far = q + 2 * (leftClosed ? fwd + 1 : fwd - 1);
   if (!onBoard(far)) return -BISHOP_FACES_OTHER;
-  if (board[far] == EMPTY) return 0;
-  return board[far] == makePiece(PAWN, s ^ 1) ? -BISHOP_FACES_PAWN : -BISHOP_FACES_OTHER;
+  if (pos.board[far] == EMPTY) return 0;
+  return pos.board[far] == makePiece(PAWN, s ^ 1) ? -BISHOP_FACES_PAWN : -BISHOP_FACES_OTHER;
 }
 
 // The walk for the pair starts behind the head of the list: the head is the
 // king, neither a bishop nor a pawn, so the pair is the same from there.
-TermScore evalBlockedBishops(int s, int pairSlot) {
-  assert(board[pieceList[s].square[pieceList[s].head()]] == makePiece(KING, s));
-  if (materialWeight[s] - pieceCount[s] <= BLOCKED_BISHOP_MIN_MATERIAL || pairSlot == 0) return {};
-  const PieceList& list = pieceList[s];
-  const int penalty = blockedBishopPenalty(list.square[pairSlot], s) +
-                      blockedBishopPenalty(list.square[list.next[pairSlot]], s);
+TermScore evalBlockedBishops(const Position& pos, int s, int pairSlot) {
+  assert(pos.board[pos.pieceList[s].square[pos.pieceList[s].head()]] == makePiece(KING, s));
+  if (pos.materialWeight[s] - pos.pieceCount[s] <= BLOCKED_BISHOP_MIN_MATERIAL || pairSlot == 0) return {};
+  const PieceList& list = pos.pieceList[s];
+  const int penalty = blockedBishopPenalty(pos, list.square[pairSlot], s) +
+                      blockedBishopPenalty(pos, list.square[list.next[pairSlot]], s);
   return {penalty, penalty};
 }
 
 // ---- endgame rules -----------------------------------------------------------------
-bool twoKnightsBehindKing(int side) {
-  const PieceList& list = pieceList[side];
+bool twoKnightsBehindKing(const Position& pos, int side) {
+  const PieceList& list = pos.pieceList[side];
   const int knight = makePiece(KNIGHT, side);
   const int first = list.next[list.head()];
   const int second = list.next[first];
-  return first != 0 && second != 0 && board[list.square[first]] == knight &&
-         board[list.square[second]] == knight;
+  return first != 0 && second != 0 && pos.board[list.square[first]] == knight &&
+         pos.board[list.square[second]] == knight;
 }
 
-void applyEndgameRules(int16_t& opening, int16_t& endgame) {
-  const int phase = gamePhase();
+void applyEndgameRules(const Position& pos, int16_t& opening, int16_t& endgame) {
+  const int phase = pos.gamePhase();
   if (phase == ONE_MINOR_PHASE &&
-      (materialWeight[BLACK] == ONE_MINOR_WEIGHT || materialWeight[WHITE] == ONE_MINOR_WEIGHT)) {
+      (pos.materialWeight[BLACK] == ONE_MINOR_WEIGHT || pos.materialWeight[WHITE] == ONE_MINOR_WEIGHT)) {
     // a lone minor piece cannot mate
-    if (pieceCount[BLACK] + pieceCount[WHITE] == 3) opening = endgame = 0;
-    if (materialWeight[WHITE] == LONE_PAWN_WEIGHT && materialWeight[BLACK] == ONE_MINOR_WEIGHT)
+    if (pos.pieceCount[BLACK] + pos.pieceCount[WHITE] == 3) opening = endgame = 0;
+    if (pos.materialWeight[WHITE] == LONE_PAWN_WEIGHT && pos.materialWeight[BLACK] == ONE_MINOR_WEIGHT)
       endgame = int16_t(endgame + LONE_PAWN_VS_MINOR);
-    else if (materialWeight[BLACK] == LONE_PAWN_WEIGHT && materialWeight[WHITE] == ONE_MINOR_WEIGHT)
+    else if (pos.materialWeight[BLACK] == LONE_PAWN_WEIGHT && pos.materialWeight[WHITE] == ONE_MINOR_WEIGHT)
       endgame = int16_t(endgame - LONE_PAWN_VS_MINOR);
   } else if (phase == TWO_MINORS_PHASE) {
     // two knights cannot force mate against a bare king
     int side = -1;
-    if (materialWeight[BLACK] == TWO_MINORS_WEIGHT && pieceCount[BLACK] == 3 && materialWeight[WHITE] == 0)
+    if (pos.materialWeight[BLACK] == TWO_MINORS_WEIGHT && pos.pieceCount[BLACK] == 3 && pos.materialWeight[WHITE] == 0)
       side = BLACK;
-    else if (materialWeight[WHITE] == TWO_MINORS_WEIGHT && pieceCount[WHITE] == 3 &&
-             materialWeight[BLACK] == 0)
+    else if (pos.materialWeight[WHITE] == TWO_MINORS_WEIGHT && pos.pieceCount[WHITE] == 3 &&
+             pos.materialWeight[BLACK] == 0)
       side = WHITE;
-    if (side >= 0 && twoKnightsBehindKing(side)) opening = endgame = 0;
+    if (side >= 0 && twoKnightsBehindKing(pos, side)) opening = endgame = 0;
   }
 }
 
 }  // namespace
 
-int countPieces(int code) {
-  const PieceList& list = pieceList[pieceColour(code)];
+int countPieces(const Position& pos, int code) {
+  const PieceList& list = pos.pieceList[pieceColour(code)];
   const bool pawns = pieceType(code) == PAWN;
   for (int slot = list.next[list.head()]; slot != 0; slot = list.next[slot]) {
-    const int piece = board[list.square[slot]];
+    const int piece = pos.board[list.square[slot]];
     if (piece != code) {
       if (!pawns && pieceType(piece) == PAWN) return 0;
       continue;
     }
     const int next = list.next[slot];
-    return (next != 0 && board[list.square[next]] == code) ? 2 : 1;
+    return (next != 0 && pos.board[list.square[next]] == code) ? 2 : 1;
   }
   return 0;
 }
@@ -456,68 +455,68 @@ constexpr ShelterTable shelterTable;
 }  // namespace
 
 // the six squares are read in two rows and classed by one table look-up
-int kingShelter(int s) {
+int kingShelter(const Position& pos, int s) {
   const int fwd = forward(s);
-  const int k = kingSquare(s);
+  const int k = pos.kingSquare(s);
   if (!onBoard(k + 2 * fwd)) return SHELTER_WORST;
   int c = k + fwd;
   if (fileOf(k) == FILE_A) c += 1;
   if (fileOf(k) == FILE_H) c -= 1;
-  const unsigned cover = ownTriple(c - 1, s) | ownTriple(c - 1 + fwd, s) << 3;
+  const unsigned cover = ownTriple(pos, c - 1, s) | ownTriple(pos, c - 1 + fwd, s) << 3;
   return shelterTable.value[cover];
 }
 
-bool isUnstoppable(int file, int distance, int s) {
+bool isUnstoppable(const Position& pos, int file, int distance, int s) {
   int d = std::min(distance, SQUARE_RULE_MAX_STEPS);
   const int promotion = squareAt(file, LAST_RANK, s);
-  const int ownKing = kingSquare(s);
+  const int ownKing = pos.kingSquare(s);
   // the own king in the pawn's path costs it a tempo
   if (fileOf(ownKing) == file && squareDistance(ownKing, promotion) <= d) d += 1;
-  const int e = squareDistance(kingSquare(s ^ 1), promotion) - (wtm != s ? 1 : 0);
+  const int e = squareDistance(pos.kingSquare(s ^ 1), promotion) - (pos.wtm != s ? 1 : 0);
   return e > d;
 }
 
-bool isPassedPawn(int file, int side) {
+bool isPassedPawn(const Position& pos, int file, int side) {
   assert(file >= 0 && file < 8);
-  const int front = pawnFront[file + 1][side];
+  const int front = pos.pawnFront[file + 1][side];
   const int opp = side ^ 1;
   for (int f = file - 1; f <= file + 1; f++)
-    if (front < LAST_RANK - pawnRear[f + 1][opp]) return false;
+    if (front < LAST_RANK - pos.pawnRear[f + 1][opp]) return false;
   return true;
 }
 
-TermScore evalTerm(EvalTerm term, int side) {
+TermScore evalTerm(const Position& pos, EvalTerm term, int side) {
   switch (term) {
     case EvalTerm::Pawns:
-      return evalPawns(side, pawnFacts(side));
+      return evalPawns(pos, side, pawnFacts(pos, side));
     case EvalTerm::KingSafety:
-      return evalKingSafety(side, walkPieces(side ^ 1));
+      return evalKingSafety(pos, side, walkPieces(pos, side ^ 1));
     case EvalTerm::TrappedRook:
-      return evalTrappedRook(side);
+      return evalTrappedRook(pos, side);
     case EvalTerm::BlockedBishops:
-      return evalBlockedBishops(side, walkPieces(side).pairSlot);
+      return evalBlockedBishops(pos, side, walkPieces(pos, side).pairSlot);
   }
   return {};
 }
 
-TermScore evaluatedSums() {
+TermScore evaluatedSums(const Position& pos, PawnCache& cache) {
   Terms terms;
-  const PawnFactsPair pawns = probePawnFacts();
-  terms.add(WHITE, evalPawns(WHITE, pawns.side[WHITE]));
-  terms.add(BLACK, evalPawns(BLACK, pawns.side[BLACK]));
-  const PieceWalk white = walkPieces(WHITE), black = walkPieces(BLACK);
-  terms.add(WHITE, evalKingSafety(WHITE, black));
-  terms.add(BLACK, evalKingSafety(BLACK, white));
-  terms.add(WHITE, evalTrappedRook(WHITE));
-  terms.add(BLACK, evalTrappedRook(BLACK));
+  const PawnFactsPair pawns = probePawnFacts(pos, cache);
+  terms.add(WHITE, evalPawns(pos, WHITE, pawns.side[WHITE]));
+  terms.add(BLACK, evalPawns(pos, BLACK, pawns.side[BLACK]));
+  const PieceWalk white = walkPieces(pos, WHITE), black = walkPieces(pos, BLACK);
+  terms.add(WHITE, evalKingSafety(pos, WHITE, black));
+  terms.add(BLACK, evalKingSafety(pos, BLACK, white));
+  terms.add(WHITE, evalTrappedRook(pos, WHITE));
+  terms.add(BLACK, evalTrappedRook(pos, BLACK));
   const int whitePair = white.pairSlot, blackPair = black.pairSlot;
-  terms.add(WHITE, evalBlockedBishops(WHITE, whitePair));
-  terms.add(BLACK, evalBlockedBishops(BLACK, blackPair));
+  terms.add(WHITE, evalBlockedBishops(pos, WHITE, whitePair));
+  terms.add(BLACK, evalBlockedBishops(pos, BLACK, blackPair));
 
   // the sums are 16-bit and wrap, exactly as the incremental updates do
-  int16_t opening = int16_t(scoreOpening + terms.opening);
-  int16_t endgame = int16_t(scoreEndgame + terms.endgame);
-  applyEndgameRules(opening, endgame);
+  int16_t opening = int16_t(pos.scoreOpening + terms.opening);
+  int16_t endgame = int16_t(pos.scoreEndgame + terms.endgame);
+  applyEndgameRules(pos, opening, endgame);
   if (whitePair != 0) {
     opening = int16_t(opening + BISHOP_PAIR_BONUS);
     endgame = int16_t(endgame + BISHOP_PAIR_BONUS);
@@ -529,16 +528,11 @@ TermScore evaluatedSums() {
   return {opening, endgame};
 }
 
-int evaluate() {
-  saveScores();
-  const TermScore sums = evaluatedSums();
+int evaluate(Position& pos, PawnCache& cache) {
+  pos.saveScores();
+  const TermScore sums = evaluatedSums(pos, cache);
   // the sums are blended as the running ones are: each kept in 16 bits
-  const int v = blendByPhase(int16_t(sums.opening), int16_t(sums.endgame), wtm);
+  const int v = pos.blendByPhase(int16_t(sums.opening), int16_t(sums.endgame), pos.wtm);
   return -TEMPO - v;
 }
 
-uint8_t kingDistance[120];
-
-void initEval() {
-  for (int d = 0; d < 120; d++) kingDistance[d] = uint8_t(distanceOfDifference(d));
-}

@@ -14,6 +14,8 @@
 #include "search/records.h"
 #include "search/rootmoves.h"
 #include "search/rootsearch.h"
+#include "search/threads.h"
+#include "search/worker.h"
 #include "textout.h"
 #include "timectl/timecontrol.h"
 
@@ -39,7 +41,8 @@ void prepareUntimedSearch(int depth, int nodeLimit) {
 }
 
 uint64_t benchSearchNodes(const char* fen, int depth) {
-  if (!setPosition(fen)) return 0;
+  Worker& worker = decidingWorker();
+  if (!worker.pos.setPosition(fen)) return 0;
   transTable.clear();
   const bool wasUci = uciMode, wasXboard = xboardMode;
   prepareUntimedSearch(depth);
@@ -49,7 +52,7 @@ uint64_t benchSearchNodes(const char* fen, int depth) {
   searchThreadBody();
   stopCapture();
   setProtocolModes(wasUci, wasXboard);
-  return nodeCount();
+  return worker.nodeCount();
 }
 
 namespace {

@@ -144,7 +144,7 @@ int runConsole(std::istream& in) {
   std::string line;
   while (true) {
     if (quitRequested) {
-      if (engineBusy || searchThread.joinable()) stopAndJoin();
+      if (engineBusy || searchPending()) stopAndJoin();
       return 0;
     }
     if (!std::getline(in, line)) {

@@ -15,7 +15,8 @@
 void perftCommand(const std::string& rest) {
   if (engineBusy) return;
   const int depth = readInt32(rest);  // lenient, and clamped rather than wrapped
-  const int deepest = DEEPEST_PERFT - ply;
+  Position pos = gameBoard();
+  const int deepest = DEEPEST_PERFT - pos.ply;
   if (depth > deepest) {
     writeLine("error: perft depth " + std::to_string(depth) + " is above " + std::to_string(deepest));
     return;
@@ -23,7 +24,7 @@ void perftCommand(const std::string& rest) {
   Timer timer;
   timer.start();
   const double t0 = timer.elapsedMicros();
-  const uint64_t leaves = perft(depth);
+  const uint64_t leaves = pos.perft(depth);
   const double t1 = timer.elapsedMicros();
   writeLine("");
   writeLine("nodes = " + std::to_string(leaves));
@@ -34,9 +35,11 @@ void perftCommand(const std::string& rest) {
 
 void evalCommand(const std::string&) {
   if (engineBusy) return;
-  writeLine("Fast eval: " + std::to_string(scoreOpening) + " / " + std::to_string(scoreEndgame));
-  const int r = int16_t(evaluate());
-  writeLine("Eval: " + std::to_string(wtm == WHITE ? -r : r));
+  Position pos = gameBoard();
+  PawnCache pawns;
+  writeLine("Fast eval: " + std::to_string(pos.scoreOpening) + " / " + std::to_string(pos.scoreEndgame));
+  const int r = int16_t(evaluate(pos, pawns));
+  writeLine("Eval: " + std::to_string(pos.wtm == WHITE ? -r : r));
   writeLine("(positive is white advantage)");
 }
 

@@ -18,6 +18,12 @@
 #include "timectl/timecontrol.h"
 
 namespace {
+// the game board: the front end's own position, which a search copies at its launch
+Position& board() {
+  static Position position;
+  return position;
+}
+
 bool startsFromInitial = true;
 std::string startFen;
 std::vector<std::string> movesPlayed;
@@ -42,19 +48,27 @@ void reportScoreMismatch(const ScoreCheck& check) {
             std::to_string(check.endgame));
   writeLine("resign");
 }
+
+// a legal move of the game board, for good, and into the game record
+bool playLegal(Move move) {
+  const std::string text = board().moveText(move, board().wtm);
+  const ScoreCheck check = board().makeGameMove(move);
+  if (!check.agrees()) reportScoreMismatch(check);
+  movesPlayed.push_back(text);
+  return true;
+}
 }  // namespace
 
+const Position& gameBoard() { return board(); }
+
 void startUp() {
-  initAttackTables();
-  initZobrist();
-  initEval();
   initTuningWeights();
   resetEngine();
   setTimeDefaults();
 }
 
 void resetEngine() {
-  resetGameBoard();
+  board().resetGameBoard();
   startRecordFromInitial();
   clearSearchStop();
   resetSearchTotals();
@@ -63,7 +77,7 @@ void resetEngine() {
 }
 
 bool setupPosition(const std::string& fen) {
-  if (!setPosition(fen)) return false;
+  if (!board().setPosition(fen)) return false;
   restartClockForPosition();
   startRecordFromFen(fen);
   return true;
@@ -71,22 +85,28 @@ bool setupPosition(const std::string& fen) {
 
 bool playMove(const std::string& text) {
   if (text.size() != 4 && text.size() != 5) return false;
-  buildRootMoves(isAttacked(kingSquare(wtm), wtm ^ 1));
-  for (uint32_t i = 0; i < rootMoveCount; i++) {
-    if (moveText(rootMoves[i], wtm) != text) continue;
-    const ScoreCheck check = makeGameMove(rootMoves[i]);
-    if (!check.agrees()) reportScoreMismatch(check);
-    movesPlayed.push_back(text);
-    return true;
-  }
+  Move legal[MAX_MOVES];
+  const int count = board().legalMoves(legal);
+  for (int i = 0; i < count; i++)
+    if (board().moveText(legal[i], board().wtm) == text) return playLegal(legal[i]);
+  return false;
+}
+
+bool playGameMove(Move move) {
+  Move legal[MAX_MOVES];
+  const int count = board().legalMoves(legal);
+  for (int i = 0; i < count; i++)
+    if (sameMove(legal[i], move)) return playLegal(legal[i]);
   return false;
 }
 
 bool isLegalMoveText(const std::string& text) {
   if (text.size() != 4 && text.size() != 5) return false;
-  buildRootMoves(isAttacked(kingSquare(wtm), wtm ^ 1));
-  for (uint32_t i = 0; i < rootMoveCount; i++)
-    if (moveText(rootMoves[i], wtm) == text) return true;
+  Position scratch = board();
+  Move legal[MAX_MOVES];
+  const int count = scratch.legalMoves(legal);
+  for (int i = 0; i < count; i++)
+    if (scratch.moveText(legal[i], scratch.wtm) == text) return true;
   return false;
 }
 
@@ -98,9 +118,9 @@ bool takeBackMoves(int count) {
   const std::vector<std::string> replay(movesPlayed.begin(), movesPlayed.begin() + std::ptrdiff_t(kept));
   movesPlayed.clear();
   if (startsFromInitial)
-    resetGameBoard();
+    board().resetGameBoard();
   else
-    setPosition(startFen);  // it was accepted before
+    board().setPosition(startFen);  // it was accepted before
   for (const std::string& move : replay) playMove(move);
   return true;
 }

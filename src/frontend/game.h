@@ -8,6 +8,11 @@
 
 #include <string>
 
+#include "board/position.h"
+
+// the game board, read-only: it changes through the functions below alone
+const Position& gameBoard();
+
 // the start-up sequence, once, before the first command: every table, then
 // the engine reset and the default time control
 void startUp();
@@ -19,6 +24,9 @@ void resetEngine();
 bool setupPosition(const std::string& fen);
 // plays a move given in coordinates for good; false if it is not legal here
 bool playMove(const std::string& text);
+// plays a move of the game board's own encoding for good (the engine's
+// move, found on a copy of this board); false if it is not legal here
+bool playGameMove(Move move);
 // whether the move given in coordinates is legal on this thread's board
 bool isLegalMoveText(const std::string& text);
 // takes back the last count moves, or as many as there are; the clock

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "flags.h"
+#include "frontend/game.h"
 #include "frontend/shared.h"
 #include "frontend/words.h"
 #include "hash/transtable.h"
@@ -100,7 +101,7 @@ void setBookFileOption(const std::string& path) {
 
 Move bookMoveForLaunch() {
   if (!ownBook || !bookLoaded() || analyzeMode || pondering || searchMovesSet()) return NO_MOVE;
-  return chooseBookMove();
+  return chooseBookMove(gameBoard());
 }
 
 void resetOptions() {

@@ -2,24 +2,24 @@
 
 #include <cmath>
 #include <mutex>
-#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "board/fen.h"
 #include "board/notation.h"
 #include "board/position.h"
-#include "board/snapshot.h"
 #include "flags.h"
 #include "frontend/game.h"
 #include "frontend/options.h"
 #include "frontend/shared.h"
 #include "search/book.h"
 #include "search/records.h"
+#include "search/threads.h"
+#include "search/worker.h"
 #include "textout.h"
-#include "timectl/output.h"
+#include "search/output.h"
 #include "timectl/timecontrol.h"
 
-std::thread searchThread;
 std::atomic<bool> searchFinished{false};
 std::string launchFen;
 
@@ -27,35 +27,26 @@ namespace {
 // chosen on the main thread at the launch, which owns the book; the thread
 // plays it in place of a search
 Move bookMove = NO_MOVE;
-// The game board as the launch found it, for the search thread to take
-// over: the front end's board is never a search thread's board.
-PositionSnapshot launchPosition;
 // the move the search thread printed, for the front end to play on the
 // game board once it has joined the thread
-std::string pendingGameMove;
+Move pendingGameMove = NO_MOVE;
 // lines owed after the move of the running search (the pong of a ping that
 // came while the engine thought on its own move), and searchFinished, which
 // says whether that move is out yet, are read and written under this lock
 std::mutex afterMoveMutex;
 std::vector<std::string> afterMoveLines;
-
-void searchLaunchedPosition() {
-  restoreSnapshot(launchPosition);
-  searchThreadBody();
-}
 }  // namespace
 
 void applyPendingGameMove() {
-  if (pendingGameMove.empty()) return;
-  const std::string move = std::move(pendingGameMove);
-  pendingGameMove.clear();
-  playMove(move);
+  if (isNoMove(pendingGameMove)) return;
+  const Move move = std::exchange(pendingGameMove, NO_MOVE);
+  playGameMove(move);
 }
 
 namespace {
 
 void joinSearchThread() {
-  searchThread.join();
+  waitForDecidingJob();
   applyPendingGameMove();
 }
 
@@ -63,15 +54,14 @@ void startSearchThread() {
   applyPendingHashClear();
   bookMove = bookMoveForLaunch();
   searchFinished = false;
-  launchFen = fenString();
-  takeSnapshot(launchPosition);
+  launchFen = gameBoard().fenString();
+  // the front end's board is never a search's board: the worker takes a copy
+  decidingWorker().pos = gameBoard();
   armPonderClock();
   beginSearch();
-  try {
-    searchThread = std::thread(searchLaunchedPosition);
-  } catch (const std::system_error& error) {
+  if (!startDecidingJob(searchThreadBody)) {
     cancelSearch();
-    tellUserError(std::string("cannot start the search thread: ") + error.what());
+    tellUserError("cannot start the search thread: the system refused it");
   }
 }
 
@@ -89,7 +79,8 @@ void searchThreadBody() {
   // limit ends are no time of the game: the next timed search is charged
   // none of it
   const bool untimed = analyzeMode || pondering;
-  const SearchResult result = isNoMove(bookMove) ? iterativeDeepening() : bookResult(bookMove);
+  Worker& worker = decidingWorker();
+  const SearchResult result = isNoMove(bookMove) ? worker.iterativeDeepening() : bookResult(worker.pos, bookMove);
   if (untimed || std::isinf(timeSettings.timeToThink)) clearTimeSpent();
   if (result.resign) writeLine("resign");
   if (!analyzeMode || uciMode) reportSearchResult(result);
@@ -114,6 +105,7 @@ void writeWhenCaughtUp(const std::string& line) {
 // a finished search before it reads on, never handles the interface's reply
 // to our move while this thread still changes something.
 void reportSearchResult(const SearchResult& result) {
+  Worker& worker = decidingWorker();
   const bool uci = uciMode, console = !uci && !xboardMode;  // one mode for the whole report
   // a UCI front end waits for a bestmove to every go, however the search ended
   if (discardResult && !uci) {
@@ -122,18 +114,18 @@ void reportSearchResult(const SearchResult& result) {
   }
   std::vector<std::string> lines;
   if (!result.hasMove) {
-    lines.push_back(noMoveLine(uci));
+    lines.push_back(noMoveLine(worker.pos, uci));
   } else {
     if (uci) {
       // the reply is named only when it is legal after the best move
       const Move line[2] = {result.bestMove, result.ponderMove};
-      const bool ponder = !analyzeMode && !isNoMove(result.ponderMove) && legalLineLength(line, 2) == 2;
-      finishWith({bestMoveLine(result.bestMove, ponder ? result.ponderMove : NO_MOVE)});
+      const bool ponder = !analyzeMode && !isNoMove(result.ponderMove) && worker.pos.legalLineLength(line, 2) == 2;
+      finishWith({bestMoveLine(worker.pos, result.bestMove, ponder ? result.ponderMove : NO_MOVE)});
       return;
     }
-    const std::string text = moveText(result.bestMove, wtm);
-    if (isLegalMoveText(text))
-      pendingGameMove = text;
+    const std::string text = worker.pos.moveText(result.bestMove, worker.pos.wtm);
+    if (worker.pos.legalLineLength(&result.bestMove, 1) == 1)
+      pendingGameMove = result.bestMove;
     else {
       writeLine("tellusererror err01");
       writeLine("resign");
@@ -143,19 +135,21 @@ void reportSearchResult(const SearchResult& result) {
   if (console && !result.fromBook) {
     SearchStatistics shown = result.statistics;
     for (const std::string& line : statisticsLines(shown)) lines.push_back(line);
-    settleStatistics(shown);
+    worker.settleStatistics(shown);
   }
   finishWith(lines);
 }
 
+bool searchPending() { return decidingJobPending(); }
+
 void launchSearch() {
-  if (searchThread.joinable()) joinSearchThread();
+  if (decidingJobPending()) joinSearchThread();
   startSearchThread();
 }
 
 void startAnalysis() {
   beginAnalysisMode();
-  if (searchThread.joinable()) joinSearchThread();
+  if (decidingJobPending()) joinSearchThread();
   startSearchThread();
 }
 
@@ -168,7 +162,7 @@ void analyzeCommand(const std::string&) {
 
 void stopAndJoin() {
   requestStop();
-  if (searchThread.joinable()) joinSearchThread();
+  if (decidingJobPending()) joinSearchThread();
 }
 
 void stopAndDiscard() {
@@ -178,15 +172,15 @@ void stopAndDiscard() {
 }
 
 void stopBeforeChange() {
-  if (engineBusy || searchThread.joinable()) stopAndJoin();
+  if (engineBusy || decidingJobPending()) stopAndJoin();
 }
 
 void joinSearch() {
-  if (searchThread.joinable()) joinSearchThread();
+  if (decidingJobPending()) joinSearchThread();
 }
 
 void joinFinishedSearch() {
-  if (!searchThread.joinable()) return;
+  if (!decidingJobPending()) return;
   if (searchFinished || !engineBusy) joinSearchThread();
 }
 

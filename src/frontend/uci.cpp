@@ -49,7 +49,7 @@ bool readGoValue(const std::string& keyword, std::string& text, std::string& val
 // noted here: it is set once the whole line has been read.
 void applyGoValue(const std::string& keyword, const std::string& value, bool valid, double& moveTime) {
   const double millis = valid ? readReal(value) : 0.0;
-  const bool white = wtm == WHITE;
+  const bool white = gameBoard().wtm == WHITE;
   if (keyword == "wtime" || keyword == "btime") {
     if (white == (keyword == "wtime")) setGoClock(millis * MICROS_PER_MILLISECOND);
   } else if (keyword == "winc" || keyword == "binc") {
@@ -81,16 +81,18 @@ bool endsSearchMoves(const std::string& word) {
 // the moves after searchmoves, up to the next keyword of go: the legal ones
 // are the only root moves of the search, the others are named and left out
 std::string readSearchMoves(std::string text) {
-  buildRootMoves(sideToMoveInCheck());
+  Position pos = gameBoard();
+  Move legal[MAX_MOVES];
+  const int count = pos.legalMoves(legal);
   std::vector<Move> allowed;
   std::string word, rest;
   while (true) {
     splitFirstWord(text, word, rest);
     if (word.empty() || endsSearchMoves(word)) break;
     text = rest;
-    const Move* end = rootMoves + rootMoveCount;
-    const Move* found = std::find_if(static_cast<const Move*>(rootMoves), end,
-                                     [&](Move m) { return moveText(m, wtm) == word; });
+    const Move* end = legal + count;
+    const Move* found = std::find_if(static_cast<const Move*>(legal), end,
+                                     [&](Move m) { return pos.moveText(m, pos.wtm) == word; });
     if (found == end)
       tellUser("searchmoves: '" + word + "' is no legal move here and is left out");
     else

@@ -122,7 +122,7 @@ void setboardCommand(const std::string& rest) {
 }
 
 void quitCommand(const std::string&) {
-  if (engineBusy || searchThread.joinable()) stopAndJoin();
+  if (engineBusy || searchPending()) stopAndJoin();
   requestQuit();
 }
 
@@ -201,7 +201,7 @@ void fenCommand(const std::string&) {
     writeLine(launchFen);
     return;
   }
-  writeLine(fenString());
+  writeLine(gameBoard().fenString());
 }
 
 void xboardCommand(const std::string&) {

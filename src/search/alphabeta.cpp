@@ -18,28 +18,27 @@
 #include "search/searchparams.h"
 #include "search/threads.h"
 #include "timectl/timecontrol.h"
+#include "search/worker.h"
 
-namespace {
-
-void countNode() {
-  count(&SearchStatistics::nodes);
+void Worker::countNode() {
+  tally(&SearchStatistics::nodes);
   if ((nodeCount() & NODE_POLL_MASK) == NODE_POLL_MASK) pollSearch();
 }
 
 // Called with the move made. Captures, promotions, castling, checks and
 // passed-pawn pushes are searched to full depth, and so are the first few
 // moves, which carry most of the cutoffs.
-int lateMoveReduction(Move move, int depth, int legal, bool inCheck) {
+int Worker::lateMoveReduction(Move move, int depth, int legal, bool inCheck) const {
   if (depth < LMR_MIN_DEPTH || moveFlags(move) != 0 || inCheck || legal < LMR_FULL_MOVES) return 0;
-  const int mover = wtm ^ 1;
+  const int mover = pos.wtm ^ 1;
   const int to = moveTo(move);
-  if (pieceType(board[to]) == PAWN && isPassedPawn(fileOf(to), mover)) return 0;
+  if (pieceType(pos.board[to]) == PAWN && isPassedPawn(pos, fileOf(to), mover)) return 0;
   return (legal >= LMR_DEEP_MOVES && depth <= LMR_DEEP_MAX_DEPTH) ? 2 : 1;
 }
 
 // A later move: null window first (reduced for late quiet moves), then the
 // full window once it beats alpha.
-int searchLaterMove(Move move, int depth, int alpha, int beta, int legal, bool inCheck) {
+int Worker::searchLaterMove(Move move, int depth, int alpha, int beta, int legal, bool inCheck) {
   const int r = lateMoveReduction(move, depth, legal, inCheck);
   const bool pvNode = beta > alpha + 1;
   int score = -alphaBeta(depth - 1 - r, -alpha - 1, -alpha, false, r);
@@ -48,32 +47,30 @@ int searchLaterMove(Move move, int depth, int alpha, int beta, int legal, bool i
   return score;
 }
 
-void countFirstMoveCut(Move move, bool hashMoveTaken) {
+void Worker::countFirstMoveCut(Move move, bool hashMoveTaken) {
   if (hashMoveTaken)
-    count(&SearchStatistics::hashMoveCuts);
+    tally(&SearchStatistics::hashMoveCuts);
   else if (moveScore(move) == FIRST_KILLER_SCORE)
-    count(&SearchStatistics::killer1Hits);
+    tally(&SearchStatistics::killer1Hits);
   else if (moveScore(move) == SECOND_KILLER_SCORE)
-    count(&SearchStatistics::killer2Hits);
+    tally(&SearchStatistics::killer2Hits);
 }
 
-}  // namespace
-
-int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction) {
+int Worker::alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction) {
   // 1. ply limit and draws
-  if (ply > SEARCH_PLY_LIMIT || isDraw()) {
-    pv[ply].length = 0;
+  if (pos.ply > SEARCH_PLY_LIMIT || isDraw()) {
+    pv[pos.ply].length = 0;
     return DRAW_SCORE;
   }
 
   // 2. check extension; a reduced move that gives check gets its plies back
   // below the first ply every position was reached by legal moves
-  const bool inCheck = ply >= 2 ? lastMoveGivesCheck() : sideToMoveInCheck();
+  const bool inCheck = pos.ply >= 2 ? pos.lastMoveGivesCheck() : pos.sideToMoveInCheck();
   if (inCheck) depth += 1 + reduction;
 
   // 3. mate distance: no line from here can beat a mate already found
-  if (alpha >= MATE_SCORE - ply) return alpha;
-  if (beta <= -(MATE_SCORE - ply)) return beta;
+  if (alpha >= MATE_SCORE - pos.ply) return alpha;
+  if (beta <= -(MATE_SCORE - pos.ply)) return beta;
 
   // 4. futility near the leaves
   if (depth <= FUTILITY_MAX_DEPTH && !inCheck && beta < MATE_BOUND && futilityPrune(depth, beta)) return beta;
@@ -95,7 +92,7 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
   if (!afterNullMove && tryNullMove(depth, beta, inCheck)) return beta;
 
   // 9. the children restore the running sums from this record
-  saveScores();
+  pos.saveScores();
   if (searchStopped()) return alpha;
 
   // 10. move loop; moves put off while other threads search them come last
@@ -114,15 +111,15 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
     Move move;
     int number = legal + putOffCount;
     if (index < count) {
-      move = nextMove(list, index, count, hashMoveFlag, &entry, wtm, false);
+      move = nextMove(list, index, count, hashMoveFlag, &entry, pos.wtm, false);
       if (count == 0) break;
-      makeMove(move);
-      if (!isLegal(move, inCheck)) {
-        unmakeMove(move);
+      pos.makeMove(move);
+      if (!pos.isLegal(move, inCheck)) {
+        pos.unmakeMove(move);
         continue;
       }
-      if (spread && legal > 0 && putOffCount < MAX_PUT_OFF && othersSearching(hashKey)) {
-        unmakeMove(move);
+      if (spread && legal > 0 && putOffCount < MAX_PUT_OFF && othersSearching(pos.hashKey)) {
+        pos.unmakeMove(move);
         putOff[putOffCount] = move;
         putOffNumber[putOffCount++] = number;
         continue;
@@ -130,15 +127,15 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
     } else if (putOffTaken < putOffCount) {
       number = putOffNumber[putOffTaken];
       move = putOff[putOffTaken++];
-      makeMove(move);
+      pos.makeMove(move);
     } else {
       break;
     }
-    transTable.prefetch(keyLow(hashKey));
-    updateScoresForMove(move);
-    checkPositionIfAsked();
+    transTable.prefetch(keyLow(pos.hashKey));
+    pos.updateScoresForMove(move);
+    checkPositionIfAsked(pos);
 
-    const uint64_t key = hashKey;
+    const uint64_t key = pos.hashKey;
     if (spread) markSearching(key);
     int score;
     if (legal == 0) {
@@ -149,14 +146,14 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
     }
     if (spread) unmarkSearching(key);
     if (searchStopped()) {
-      unmakeMove(move);
-      checkPositionIfAsked();
+      pos.unmakeMove(move);
+      checkPositionIfAsked(pos);
       return alpha;
     }
     ++legal;
     if (score >= beta) {
-      unmakeMove(move);
-      checkPositionIfAsked();
+      pos.unmakeMove(move);
+      checkPositionIfAsked(pos);
       cutMove = move;
       break;
     }
@@ -164,8 +161,8 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
       alpha = score;
       updatePv(move);
     }
-    unmakeMove(move);
-    checkPositionIfAsked();
+    pos.unmakeMove(move);
+    checkPositionIfAsked(pos);
   }
 
   // 11. store and return
@@ -180,37 +177,37 @@ int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction)
 
   // 12. no legal move: mated or stalemate
   if (alphaOnEntry > MATE_BOUND) return alpha;
-  pv[ply].length = 0;
-  return inCheck ? ply - MATE_SCORE : DRAW_SCORE;
+  pv[pos.ply].length = 0;
+  return inCheck ? pos.ply - MATE_SCORE : DRAW_SCORE;
 }
 
-bool tryNullMove(int depth, int beta, bool inCheck) {
+bool Worker::tryNullMove(int depth, int beta, bool inCheck) {
   if (depth < NULL_MOVE_MIN_DEPTH || inCheck) return false;
   // with pawns and one minor piece at most, zugzwang is too likely
-  if (materialWeight[wtm] - pieceCount[wtm] < NULL_MOVE_MIN_PIECE_MATERIAL) return false;
-  count(&SearchStatistics::nullMoveProbes);
+  if (pos.materialWeight[pos.wtm] - pos.pieceCount[pos.wtm] < NULL_MOVE_MIN_PIECE_MATERIAL) return false;
+  tally(&SearchStatistics::nullMoveProbes);
 
-  const NullMoveUndo undo = makeSearchNullMove();
-  checkPositionIfAsked();
+  const NullMoveUndo undo = pos.makeSearchNullMove();
+  checkPositionIfAsked(pos);
 
   const int r = depth >= NULL_MOVE_DEEP_DEPTH ? NULL_MOVE_DEEP_REDUCTION : NULL_MOVE_REDUCTION;
   const int score = -alphaBeta(depth - r - 1, -beta, -beta + 1, true, 0);
 
-  unmakeSearchNullMove(undo);
-  checkPositionIfAsked();
+  pos.unmakeSearchNullMove(undo);
+  checkPositionIfAsked(pos);
 
   if (searchStopped() || score < beta) return false;
-  count(&SearchStatistics::nullMoveCutoffs);
+  tally(&SearchStatistics::nullMoveCutoffs);
   return true;
 }
 
-bool futilityPrune(int depth, int beta) {
+bool Worker::futilityPrune(int depth, int beta) {
   // after a capture the running sums lag behind the exchange; after a null
   // move the opponent's threat is what counts
-  if (currentRecord().captured != EMPTY || previousRecord().to == NULL_MOVE_MARK) return false;
-  count(&SearchStatistics::futilityProbes);
+  if (pos.currentRecord().captured != EMPTY || pos.previousRecord().to == NULL_MOVE_MARK) return false;
+  tally(&SearchStatistics::futilityProbes);
   const int margin = depth > 1 ? FUTILITY_MARGIN_DEPTH2 : FUTILITY_MARGIN_DEPTH1;
-  if (fastEval(wtm) <= beta + margin) return false;
-  count(&SearchStatistics::futilityHits);
+  if (pos.fastEval(pos.wtm) <= beta + margin) return false;
+  tally(&SearchStatistics::futilityHits);
   return true;
 }

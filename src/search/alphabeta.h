@@ -4,6 +4,3 @@
 // at once and leaves nothing behind in the table or the killers.
 #pragma once
 
-int alphaBeta(int depth, int alpha, int beta, bool afterNullMove, int reduction);
-bool tryNullMove(int depth, int beta, bool inCheck);
-bool futilityPrune(int depth, int beta);

@@ -12,7 +12,7 @@
 #include "board/position.h"
 #include "search/polyglot.h"
 #include "search/rootmoves.h"
-#include "timectl/output.h"
+#include "search/output.h"
 #include "timectl/timecontrol.h"
 
 namespace {
@@ -44,9 +44,9 @@ bool readEntries(std::ifstream& file, std::size_t size, std::vector<BookEntry>& 
 }
 
 // the legal move a book move names here, or NO_MOVE
-Move legalMove(const std::string& text) {
-  for (uint32_t i = 0; i < rootMoveCount; i++)
-    if (moveText(rootMoves[i], wtm) == text) return rootMoves[i];
+Move legalMove(const Position& pos, const Move* legal, int count, const std::string& text) {
+  for (int i = 0; i < count; i++)
+    if (pos.moveText(legal[i], pos.wtm) == text) return legal[i];
   return NO_MOVE;
 }
 }  // namespace
@@ -110,17 +110,19 @@ bool bookLoaded() { return !entries.empty(); }
 
 std::size_t bookEntryCount() { return entries.size(); }
 
-std::vector<BookChoice> bookChoices() {
+std::vector<BookChoice> bookChoices(const Position& position) {
   std::vector<BookChoice> choices;
   if (entries.empty()) return choices;
-  const uint64_t key = polyglotKey();
+  const uint64_t key = polyglotKey(position);
   const auto first = std::lower_bound(entries.begin(), entries.end(), key,
                                       [](const BookEntry& e, uint64_t k) { return e.key < k; });
   if (first == entries.end() || first->key != key) return choices;
-  buildRootMoves(sideToMoveInCheck());
+  Position pos = position;
+  Move legal[MAX_MOVES];
+  const int count = pos.legalMoves(legal);
   for (auto it = first; it != entries.end() && it->key == key; ++it) {
     if (it->weight == 0) continue;
-    const Move move = legalMove(polyglotMoveText(it->move));
+    const Move move = legalMove(pos, legal, count, polyglotMoveText(pos, it->move));
     if (!isNoMove(move)) choices.push_back({move, it->weight});
   }
   return choices;
@@ -134,8 +136,8 @@ Move pickByWeight(const std::vector<BookChoice>& choices, uint64_t draw) {
   return choices.empty() ? NO_MOVE : choices.back().move;
 }
 
-Move chooseBookMove() {
-  const std::vector<BookChoice> choices = bookChoices();
+Move chooseBookMove(const Position& pos) {
+  const std::vector<BookChoice> choices = bookChoices(pos);
   uint64_t total = 0;
   for (const BookChoice& choice : choices) total += choice.weight;
   if (total == 0) return NO_MOVE;
@@ -144,10 +146,10 @@ Move chooseBookMove() {
 
 void seedBookChoice(uint64_t seed) { generator.seed(seed); }
 
-SearchResult bookResult(Move move) {
-  computeTimeToThink();
+SearchResult bookResult(const Position& pos, Move move) {
+  computeTimeToThink(pos.gamePly);
   startSearchClock();
-  printBookLine(move);
+  printBookLine(pos, move);
   noteTimeSpent();
   stopSearchClock();
   SearchResult result;

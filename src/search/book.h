@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/position.h"
 #include "search/rootsearch.h"
 #include "types.h"
 
@@ -32,15 +33,15 @@ std::size_t bookEntryCount();
 
 // the book's legal moves for the current position, those of weight 0
 // left out, in the file's order
-std::vector<BookChoice> bookChoices();
+std::vector<BookChoice> bookChoices(const Position& pos);
 // the choice that a draw in [0, total weight) falls on
 Move pickByWeight(const std::vector<BookChoice>& choices, uint64_t draw);
 // a move of the book for the current position, at random by the weights,
 // from the book's own generator; NO_MOVE out of book
-Move chooseBookMove();
+Move chooseBookMove(const Position& pos);
 // the generator starts from the clock; tests seed it
 void seedBookChoice(uint64_t seed);
 
 // a book move as the result of a search: the time is accounted as for a
 // search that took none, and one thinking line names the move
-SearchResult bookResult(Move move);
+SearchResult bookResult(const Position& pos, Move move);

@@ -10,6 +10,7 @@
 #include "board/ordering.h"
 #include "board/position.h"
 #include "board/see.h"
+#include "search/worker.h"
 
 namespace {
 
@@ -17,10 +18,12 @@ constexpr uint8_t KNOWN = 0, OPEN = 1, TAKEN = 2, HAS_EXCHANGE = 4;
 constexpr int KING_CAPTURE_SCORE = 255;
 constexpr int SEE_TIE_MIN_SCORE = 64;  // below this the first two moves are not worth an exchange test
 
-void generate(CaptureList& c) {
-  c.count = generateCapturesInOrder(c.moves);
+}  // namespace
+
+void Worker::generateCaptureList(CaptureList& c) {
+  c.count = pos.generateCapturesInOrder(c.moves);
   for (int i = 0; i < c.count; i++) {
-    const int score = quickCaptureScore(c.moves[i]);
+    const int score = pos.quickCaptureScore(c.moves[i]);
     if (score == CAPTURES_THE_KING) {
       // the moves after it keep byte 0, as the full scoring leaves them
       c.moves[i] = withScore(c.moves[i], KING_CAPTURE_SCORE);
@@ -38,20 +41,22 @@ void generate(CaptureList& c) {
   }
 }
 
-void resolve(CaptureList& c, int i) {
-  const int e = see(c.moves[i]);
+void Worker::resolveCapture(CaptureList& c, int i) {
+  const int e = pos.see(c.moves[i]);
   c.exchange[i] = int16_t(e);
   c.moves[i] = withScore(c.moves[i], captureScoreFromSee(e));
   c.state[i] = HAS_EXCHANGE;
 }
 
-int exchangeOf(CaptureList& c, int i) {
+int Worker::captureExchange(CaptureList& c, int i) {
   if (!(c.state[i] & HAS_EXCHANGE)) {
-    c.exchange[i] = int16_t(see(c.moves[i]));
+    c.exchange[i] = int16_t(pos.see(c.moves[i]));
     c.state[i] |= HAS_EXCHANGE;
   }
   return c.exchange[i];
 }
+
+namespace {
 
 // A remaining move's key: its byte plus one over its index counted down, so
 // the maximum names the first holder of the top byte and 0 means none is
@@ -64,19 +69,21 @@ uint32_t selectionKey(const CaptureList& c, int i) {
 // The first remaining move of the highest byte, -1 when none is left. An
 // open move that would come first gets its exchange evaluation, and the
 // choice is made again.
-int select(CaptureList& c) {
+}  // namespace
+
+int Worker::selectCapture(CaptureList& c) {
   for (;;) {
     uint32_t highest = 0;
     for (int i = 0; i < c.count; i++) highest = std::max(highest, selectionKey(c, i));
     if (highest == 0) return -1;
     const int best = 0xFFFF - int(highest & 0xFFFF);
     if (!(c.state[best] & OPEN)) return best;
-    resolve(c, best);
+    resolveCapture(c, best);
   }
 }
 
 // the move a sorted list would hold second, when its byte equals the first's
-int tiedSecond(CaptureList& c, int first) {
+int Worker::tiedSecondCapture(CaptureList& c, int first) {
   const int score = moveScore(c.moves[first]);
   if (score > EVEN_CAPTURE_SCORE) {
     // an open move cannot reach this byte: the tie is a known move
@@ -84,37 +91,35 @@ int tiedSecond(CaptureList& c, int first) {
       if (!(c.state[i] & (TAKEN | OPEN)) && moveScore(c.moves[i]) == score) return i;
     return -1;
   }
-  const int second = select(c);
+  const int second = selectCapture(c);
   return second >= 0 && moveScore(c.moves[second]) == score ? second : -1;
 }
 
-Move take(CaptureList& c, int i) {
+Move Worker::takeCapture(CaptureList& c, int i) {
   c.state[i] |= TAKEN;
   return c.moves[i];
 }
 
-}  // namespace
-
-Move nextCapture(CaptureList& c) {
+Move Worker::nextCapture(CaptureList& c) {
   if (c.held != CaptureList::NONE) {
     const int i = c.held;
     c.held = CaptureList::NONE;
-    return take(c, i);
+    return takeCapture(c, i);
   }
   const bool firstCall = c.count == CaptureList::NOT_GENERATED;
-  if (firstCall) generate(c);
-  const int first = select(c);
+  if (firstCall) generateCaptureList(c);
+  const int first = selectCapture(c);
   if (first < 0) return NO_MOVE;
   if (firstCall && c.count > 1 && moveScore(c.moves[first]) >= SEE_TIE_MIN_SCORE) {
     // equal leading bytes: the better exchange goes first
     c.state[first] |= TAKEN;
-    const int second = tiedSecond(c, first);
+    const int second = tiedSecondCapture(c, first);
     c.state[first] &= uint8_t(~TAKEN);
-    if (second >= 0 && exchangeOf(c, first) < exchangeOf(c, second)) {
+    if (second >= 0 && captureExchange(c, first) < captureExchange(c, second)) {
       c.held = first;
       c.state[first] |= TAKEN;
-      return take(c, second);
+      return takeCapture(c, second);
     }
   }
-  return take(c, first);
+  return takeCapture(c, first);
 }

@@ -19,6 +19,3 @@ struct CaptureList {
   int held = NONE;  // the winner of a swapped tie, handed out next
 };
 
-// the next capture or queen promotion of the side to move, NO_MOVE once all
-// were handed out; the list generates on the first call
-Move nextCapture(CaptureList& captures);

@@ -2,5 +2,3 @@
 // fifty-move count and repetitions of the game and of the search path.
 #pragma once
 
-bool isDraw();
-bool isRepetition();

@@ -7,6 +7,7 @@
 #include "flags.h"
 #include "search/records.h"
 #include "search/threads.h"
+#include "search/worker.h"
 
 // a shifted score must stay a score and never turn into a window bound
 static int clampScore(int s) { return std::clamp(s, -INFINITE_SCORE + 1, INFINITE_SCORE - 1); }
@@ -29,32 +30,32 @@ static int scoreFromTable(int s, int p) {
   return s;
 }
 
-int hashAge() { return (gamePly / 2) & 3; }
+int Worker::hashAge() const {  return (pos.gamePly / 2) & 3; }
 
-ProbeResult probeHashInSearch(int depth, int alpha, int beta, int& value, HashEntry& entry) {
-  const std::optional<HashEntry> e = transTable.probe(keyLow(hashKey), keyLock(hashKey));
+ProbeResult Worker::probeHashInSearch(int depth, int alpha, int beta, int& value, HashEntry& entry) {
+  const std::optional<HashEntry> e = transTable.probe(keyLow(pos.hashKey), keyLock(pos.hashKey));
   if (!e || searchStopped()) return ProbeResult::Nothing;
-  count(&SearchStatistics::hashProbes);
+  tally(&SearchStatistics::hashProbes);
   entry = *e;
   if (e->depth < depth) {
-    count(&SearchStatistics::hashMoveTries);
+    tally(&SearchStatistics::hashMoveTries);
     return ProbeResult::StoredMove;
   }
-  int v = scoreFromTable(-e->score, ply);
+  int v = scoreFromTable(-e->score, pos.ply);
   int bound = entryBound(*e);
   bool cuts =
       bound == BOUND_EXACT || (bound == BOUND_UPPER && v <= alpha) || (bound == BOUND_LOWER && v >= beta);
   if (!cuts) {
-    count(&SearchStatistics::hashMoveTries);
+    tally(&SearchStatistics::hashMoveTries);
     return ProbeResult::StoredMove;
   }
-  count(&SearchStatistics::hashValueCuts);
-  pv[ply].length = 0;
+  tally(&SearchStatistics::hashValueCuts);
+  pv[pos.ply].length = 0;
   value = v;
   return ProbeResult::Cutoff;
 }
 
-void storeHashInSearch(int depth, int entryAlpha, int bestScore, int beta, int movesSearched, bool cutoff,
+void Worker::storeHashInSearch(int depth, int entryAlpha, int bestScore, int beta, int movesSearched, bool cutoff,
                        Move move) {
   (void)movesSearched;
   int score, bound;
@@ -62,14 +63,14 @@ void storeHashInSearch(int depth, int entryAlpha, int bestScore, int beta, int m
     score = beta;
     bound = BOUND_LOWER;
   } else if (bestScore > entryAlpha) {
-    if (pv[ply].length == 0) return;
+    if (pv[pos.ply].length == 0) return;
     score = bestScore;
     bound = BOUND_EXACT;
-    move = pv[ply].moves[0];
+    move = pv[pos.ply].moves[0];
   } else {
     score = entryAlpha;
     bound = BOUND_UPPER;
   }
-  transTable.store(keyLow(hashKey), keyLock(hashKey), -scoreToTable(score, ply), move, depth, bound,
+  transTable.store(keyLow(pos.hashKey), keyLock(pos.hashKey), -scoreToTable(score, pos.ply), move, depth, bound,
                    hashAge(), uint32_t(nodeCount()));
 }

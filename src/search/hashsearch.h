@@ -8,9 +8,3 @@
 
 enum class ProbeResult { Nothing, StoredMove, Cutoff };
 
-// on Cutoff, value holds the node's value; on StoredMove, entry a copy of the
-// table entry (another thread may overwrite the slot at any time)
-ProbeResult probeHashInSearch(int depth, int alpha, int beta, int& value, HashEntry& entry);
-void storeHashInSearch(int depth, int entryAlpha, int bestScore, int beta, int movesSearched, bool cutoff,
-                       Move move);
-int hashAge();

@@ -15,39 +15,26 @@
 #include "search/rootsearch.h"
 #include "search/searchparams.h"
 #include "search/threads.h"
-#include "timectl/output.h"
+#include "search/output.h"
 #include "timectl/timecontrol.h"
+#include "search/worker.h"
 
 namespace {
 
-constexpr int STOPPED_SCORE = -INFINITE_SCORE;
 
 std::atomic<int> wantedLines{1};
 
-// one root move with an exact score at the depth it was searched to
-struct RootLine {
-  int score;
-  int depth;
-  PvLine line;
-};
 
-// Only the deciding thread of the running search touches these. shown: the
-// lines as last printed, best first; fresh: those of the iteration running,
-// best first, at most lineCount.
-int lineCount = 1;
-int shownCount = 0;
-RootLine shown[MAX_MOVES];
-int freshCount = 0;
-RootLine fresh[MAX_MOVES];
+}  // namespace
 
-int fullWindow(int depth, int alpha) {
+int Worker::fullWindow(int depth, int alpha) {
   const int score = -alphaBeta(depth - 1, -INFINITE_SCORE, -alpha, false, 0);
   return searchStopped() ? STOPPED_SCORE : score;
 }
 
 // A move that can still enter the lines gets a full window; the others
 // first have to prove with a null window that they beat the last line.
-int searchLineMove(int depth, int alpha) {
+int Worker::searchLineMove(int depth, int alpha) {
   if (isRepetition()) {
     pv[1].length = 0;
     return DRAW_SCORE;
@@ -61,15 +48,17 @@ int searchLineMove(int depth, int alpha) {
 
 // called with the move made, pv[1] its line: the move's line goes in below
 // every line that scored at least as much, the last falling out when full
-void addFreshLine(Move move, int score, int depth) {
+void Worker::addFreshLine(Move move, int score, int depth) {
   updatePv(move);
-  int at = freshCount;
-  while (at > 0 && fresh[at - 1].score < score) --at;
-  const int last = freshCount < lineCount ? freshCount : lineCount - 1;
-  for (int i = last; i > at; --i) fresh[i] = fresh[i - 1];
-  fresh[at] = {score, depth, pv[0]};
-  if (freshCount < lineCount) ++freshCount;
+  int at = lines_->freshCount;
+  while (at > 0 && lines_->fresh[at - 1].score < score) --at;
+  const int last = lines_->freshCount < lines_->lineCount ? lines_->freshCount : lines_->lineCount - 1;
+  for (int i = last; i > at; --i) lines_->fresh[i] = lines_->fresh[i - 1];
+  lines_->fresh[at] = {score, depth, pv[0]};
+  if (lines_->freshCount < lines_->lineCount) ++lines_->freshCount;
 }
+
+namespace {
 
 bool hasLineFor(const RootLine* lines, int count, Move move) {
   for (int i = 0; i < count; ++i)
@@ -77,38 +66,38 @@ bool hasLineFor(const RootLine* lines, int count, Move move) {
   return false;
 }
 
+}  // namespace
+
 // The new lines first; after a stop, the lines of the last iteration that
 // the stop left unsearched keep their place behind them at their depth.
-void settleLines() {
-  static RootLine merged[MAX_MOVES];
+void Worker::settleLines() {
+  RootLine* merged = lines_->merged;
   int count = 0;
-  for (int i = 0; i < freshCount; ++i) merged[count++] = fresh[i];
-  for (int i = 0; i < shownCount && count < lineCount; ++i)
-    if (!hasLineFor(fresh, freshCount, shown[i].line.moves[0])) merged[count++] = shown[i];
-  std::copy(merged, merged + count, shown);
-  shownCount = count;
+  for (int i = 0; i < lines_->freshCount; ++i) merged[count++] = lines_->fresh[i];
+  for (int i = 0; i < lines_->shownCount && count < lines_->lineCount; ++i)
+    if (!hasLineFor(lines_->fresh, lines_->freshCount, lines_->shown[i].line.moves[0])) merged[count++] = lines_->shown[i];
+  std::copy(merged, merged + count, lines_->shown);
+  lines_->shownCount = count;
 }
 
-void printLines() {
-  const uint64_t nodeCount = nodesAllThreads();
+void Worker::printLines() {
+  const uint64_t nodeCount = nodesAllThreads(*this);
   const double micros = elapsedSearchMicros();
-  for (int i = 0; i < shownCount; ++i) {
-    const RootLine& l = shown[i];
-    printPvLine({l.depth, l.score, nodeCount, micros, l.line.moves, l.line.length, i + 1});
+  for (int i = 0; i < lines_->shownCount; ++i) {
+    const RootLine& l = lines_->shown[i];
+    printPvLine(pos, {l.depth, l.score, nodeCount, micros, l.line.moves, l.line.length, i + 1});
   }
 }
 
 // the lines in front, in their order, the other moves behind in theirs
-void putLinesFirst() {
+void Worker::putLinesFirst() {
   Move order[MAX_MOVES];
   uint32_t count = 0;
-  for (int i = 0; i < shownCount; ++i) order[count++] = shown[i].line.moves[0];
+  for (int i = 0; i < lines_->shownCount; ++i) order[count++] = lines_->shown[i].line.moves[0];
   for (uint32_t i = 0; i < rootMoveCount; ++i)
-    if (!hasLineFor(shown, shownCount, rootMoves[i])) order[count++] = rootMoves[i];
+    if (!hasLineFor(lines_->shown, lines_->shownCount, rootMoves[i])) order[count++] = rootMoves[i];
   std::copy(order, order + count, rootMoves);
 }
-
-}  // namespace
 
 int setMultiPv(int64_t count) {
   const int used = int(std::clamp<int64_t>(count, 1, MAX_MULTI_PV));
@@ -118,39 +107,39 @@ int setMultiPv(int64_t count) {
 
 int multiPv() { return wantedLines; }
 
-bool beginRootLines() {
+bool Worker::beginRootLines() {
   const int wanted = wantedLines;
-  lineCount = int(rootMoveCount) < wanted ? int(rootMoveCount) : wanted;
-  shownCount = 0;
+  lines_->lineCount = int(rootMoveCount) < wanted ? int(rootMoveCount) : wanted;
+  lines_->shownCount = 0;
   return wanted > 1 && rootMoveCount > 0;
 }
 
-int searchRootLines(int depth) {
-  saveScores();
-  freshCount = 0;
+int Worker::searchRootLines(int depth) {
+  pos.saveScores();
+  lines_->freshCount = 0;
   for (rootMoveIndex = 0; rootMoveIndex < rootMoveCount && !searchStopped(); ++rootMoveIndex) {
     const Move move = rootMoves[rootMoveIndex];
-    makeMove(move);
-    updateScoresForMove(move);
-    checkPositionIfAsked();
+    pos.makeMove(move);
+    pos.updateScoresForMove(move);
+    checkPositionIfAsked(pos);
     if (uciMode && iterationDepth >= CURRENT_MOVE_MIN_DEPTH)
-      printCurrentMove({plyStack[1 + PLY_STACK_BASE].from, move, rootMoveIndex + 1, nodesAllThreads(),
+      printCurrentMove({pos.plyStack[1 + PLY_STACK_BASE].from, move, rootMoveIndex + 1, nodesAllThreads(*this),
                         elapsedSearchMicros()});
-    const int alpha = freshCount < lineCount ? -INFINITE_SCORE : fresh[lineCount - 1].score;
+    const int alpha = lines_->freshCount < lines_->lineCount ? -INFINITE_SCORE : lines_->fresh[lines_->lineCount - 1].score;
     const int score = searchLineMove(depth, alpha);
     if (score != STOPPED_SCORE && score > alpha) addFreshLine(move, score, depth);
-    unmakeMove(move);
-    checkPositionIfAsked();
+    pos.unmakeMove(move);
+    checkPositionIfAsked(pos);
   }
 
   // a stop before the first move of this iteration had its score changes nothing
-  if (freshCount == 0) {
-    if (shownCount == 0) return STOPPED_SCORE;
+  if (lines_->freshCount == 0) {
+    if (lines_->shownCount == 0) return STOPPED_SCORE;
   } else {
     settleLines();
     printLines();
   }
   putLinesFirst();
-  pv[0] = shown[0].line;
-  return shown[0].score;
+  pv[0] = lines_->shown[0].line;
+  return lines_->shown[0].score;
 }

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+#include "search/records.h"
+#include "types.h"
+
 constexpr int MAX_MULTI_PV = 256;
 
 // how many lines the next search gives, clamped to 1..MAX_MULTI_PV and
@@ -14,12 +17,20 @@ constexpr int MAX_MULTI_PV = 256;
 int setMultiPv(int64_t count);
 int multiPv();
 
-// the deciding thread once its root list is built: the count it keeps (no
-// more than the root moves) and no line shown yet; true when the option
-// asks for more than one line and there is a move
-bool beginRootLines();
-// One iteration at depth over the root list, built and not empty. Prints
-// the lines, leaves line 1 in pv[0] and puts the lines first in the root
-// list for the next iteration. Returns line 1's score, or -INFINITE_SCORE
-// when the stop came before any line had a score.
-int searchRootLines(int depth);
+// one root move with an exact score at the depth it was searched to
+struct RootLine {
+  int score;
+  int depth;
+  PvLine line;
+};
+
+// The deciding worker's lines. shown: the lines as last printed, best first;
+// fresh: those of the iteration running, best first, at most lineCount.
+struct RootLines {
+  int lineCount = 1;
+  int shownCount = 0;
+  RootLine shown[MAX_MOVES];
+  int freshCount = 0;
+  RootLine fresh[MAX_MOVES];
+  RootLine merged[MAX_MOVES];
+};

@@ -8,6 +8,7 @@
 #include "board/ordering.h"
 #include "board/position.h"
 #include "board/see.h"
+#include "search/worker.h"
 
 constexpr int RANK_STEP = 16;  // one rank up on the 0x88 board
 // ranks as the mover sees them (0 = its own back rank)
@@ -16,32 +17,32 @@ constexpr int SEE_TIE_MIN_SCORE = 64;  // below this the first two moves are not
 
 // ---- validation of the stored move -----------------------------------------
 
-static bool isEnemy(int sq, int side) { return board[sq] != EMPTY && pieceColour(board[sq]) != side; }
+bool Worker::isEnemy(int sq, int side) const {  return pos.board[sq] != EMPTY && pieceColour(pos.board[sq]) != side; }
 
-static bool castlingIsPlausible(int from, int to, int flags, int side) {
+bool Worker::castlingIsPlausible(int from, int to, int flags, int side) const {
   bool kingSide = flags == FLAG_CASTLE_KING;
   if (from != (side == WHITE ? E1 : E8) || rankOf(from) != rankOf(to) ||
       std::abs(fileOf(to) - fileOf(from)) != 2)
     return false;
   if (kingSide != (to > from)) return false;
   int right = side == WHITE ? (kingSide ? CASTLE_WK : CASTLE_WQ) : (kingSide ? CASTLE_BK : CASTLE_BQ);
-  if (!(currentRecord().castle & right)) return false;
+  if (!(pos.currentRecord().castle & right)) return false;
   int passed = (from + to) / 2;
-  if (board[to] != EMPTY || board[passed] != EMPTY) return false;
+  if (pos.board[to] != EMPTY || pos.board[passed] != EMPTY) return false;
   // the queen-side rook also crosses the knight's square
-  if (!kingSide && board[to - 1] != EMPTY) return false;
+  if (!kingSide && pos.board[to - 1] != EMPTY) return false;
   int corner = makeSquare(fileOf(kingSide ? H1 : A1), rankOf(from));
-  if (pieceType(board[corner]) != ROOK) return false;
+  if (pieceType(pos.board[corner]) != ROOK) return false;
   // as the generator asks: not out of check, not across or into an attacked
   // square; the legality test after the move looks at the king's new square only
   int enemy = side ^ 1;
-  return !isAttacked(from, enemy) && !isAttacked(passed, enemy) && !isAttacked(to, enemy);
+  return !pos.isAttacked(from, enemy) && !pos.isAttacked(passed, enemy) && !pos.isAttacked(to, enemy);
 }
 
-static bool pieceStepIsPlausible(int type, int from, int to) {
+bool Worker::pieceStepIsPlausible(int type, int from, int to) const {
   int diff = to - from + DIFF_OFFSET;
   if (!(attackMask[diff] & (1 << type))) return false;
-  return !isSlider[type] || isPathClear(from, to);
+  return !isSlider[type] || pos.isPathClear(from, to);
 }
 
 // A well-formed pawn flag byte: a promotion value 0..4 with or without the
@@ -52,7 +53,7 @@ static bool pawnFlagsAreWellFormed(int flags) {
   return (flags & ~(FLAG_CAPTURE | FLAG_PROMO_MASK)) == 0 && (flags & FLAG_PROMO_MASK) <= PROMO_BISHOP;
 }
 
-static bool pawnMoveIsPlausible(int from, int to, int flags, int side) {
+bool Worker::pawnMoveIsPlausible(int from, int to, int flags, int side) const {
   if (!pawnFlagsAreWellFormed(flags)) return false;
   int forward = side == WHITE ? RANK_STEP : -RANK_STEP;
   int relRank = side == WHITE ? rankOf(from) : LAST_RANK - rankOf(from);
@@ -63,29 +64,29 @@ static bool pawnMoveIsPlausible(int from, int to, int flags, int side) {
     if (!(flags & FLAG_EP_BIT)) return isEnemy(to, side);
     // the victim must be the pawn that just made its double step beside us
     int victim = to - forward;
-    return board[to] == EMPTY && relRank == EN_PASSANT_FROM_RANK &&
-           currentRecord().epFile == fileOf(to) + 1 && board[victim] == makePiece(PAWN, side ^ 1);
+    return pos.board[to] == EMPTY && relRank == EN_PASSANT_FROM_RANK &&
+           pos.currentRecord().epFile == fileOf(to) + 1 && pos.board[victim] == makePiece(PAWN, side ^ 1);
   }
-  if (to == from + forward) return board[to] == EMPTY;
-  return relRank == PAWN_START_RANK && to == from + 2 * forward && board[from + forward] == EMPTY &&
-         board[to] == EMPTY;
+  if (to == from + forward) return pos.board[to] == EMPTY;
+  return relRank == PAWN_START_RANK && to == from + 2 * forward && pos.board[from + forward] == EMPTY &&
+         pos.board[to] == EMPTY;
 }
 
-bool isHashMoveValid(Move& move, int side) {
+bool Worker::isHashMoveValid(Move& move, int side) const {
   int flags = moveFlags(move);
   int slot = moveSlot(move);
   int to = moveTo(move);
-  PieceList& list = pieceList[side];
+  const PieceList& list = pos.pieceList[side];
   if (flags == FLAG_NONE || !onBoard(to)) return false;
   if (slot < 1 || slot > list.size || !list.isLinked(slot)) return false;
   int from = list.square[slot];
-  int piece = board[from];
+  int piece = pos.board[from];
   if (from == to || piece == EMPTY || pieceColour(piece) != side) return false;
   int type = pieceType(piece);
   if (type == PAWN) return pawnMoveIsPlausible(from, to, flags, side);
 
   if (flags & FLAG_PROMO_MASK) return false;
-  if (board[to] == EMPTY ? (flags & FLAG_CAPTURE) != 0 : !(isEnemy(to, side) && (flags & FLAG_CAPTURE)))
+  if (pos.board[to] == EMPTY ? (flags & FLAG_CAPTURE) != 0 : !(isEnemy(to, side) && (flags & FLAG_CAPTURE)))
     return false;
   if (type == KING && isCastling(move)) return castlingIsPlausible(from, to, flags, side);
   // every other piece move carries at most the capture bit
@@ -99,14 +100,17 @@ bool isHashMoveValid(Move& move, int side) {
 
 // ---- the picker ----------------------------------------------------------------
 
-static int generateAll(Move* list, bool capturesOnly, Move best) {
-  return capturesOnly ? generateCaptures(list) : generateMoves(list, GenMode::Scored, best);
+int Worker::generateForPicker(Move* list, bool capturesOnly, Move best) {
+  if (capturesOnly) return pos.generateCaptures(list);
+  const int count = pos.generateMoves(list);
+  pos.scoreMoves(list, count, best, history);
+  return count;
 }
 
 // equal leading scores worth an exchange test: the better exchange goes first
-static void breakTie(Move* list, int count) {
+void Worker::breakTie(Move* list, int count) {
   if (count > 1 && moveScore(list[0]) >= SEE_TIE_MIN_SCORE && moveScore(list[0]) == moveScore(list[1]) &&
-      see(list[0]) < see(list[1]))
+      pos.see(list[0]) < pos.see(list[1]))
     std::swap(list[0], list[1]);
 }
 
@@ -114,9 +118,10 @@ static void breakTie(Move* list, int count) {
 // park its copy at position 0, below the index, so it never comes out again.
 // Should the generator not know the move, the move that stood at 0 goes to
 // the end of the list instead of being lost.
-static void generateAfterHashMove(Move* list, int& count) {
+void Worker::generateAfterHashMove(Move* list, int& count) {
   Move hashMove = list[0];
-  count = generateMoves(list, GenMode::Scored, hashMove);
+  count = pos.generateMoves(list);
+  pos.scoreMoves(list, count, hashMove, history);
   for (int i = 0; i < count; i++) {
     if (moveScore(list[i]) == HASH_MOVE_SCORE && sameMove(list[i], hashMove)) {
       std::swap(list[0], list[i]);
@@ -144,7 +149,7 @@ static Move selectBest(Move* list, int index, int count) {
   return list[index];
 }
 
-Move nextMove(Move* list, int index, int& count, bool& hashMoveFlag, const HashEntry* entry, int side,
+Move Worker::nextMove(Move* list, int index, int& count, bool& hashMoveFlag, const HashEntry* entry, int side,
               bool capturesOnly) {
   if (index == 0) {
     if (hashMoveFlag) {
@@ -154,9 +159,9 @@ Move nextMove(Move* list, int index, int& count, bool& hashMoveFlag, const HashE
         return withScore(m, HASH_MOVE_SCORE);
       }
       hashMoveFlag = false;
-      count = generateAll(list, false, NO_MOVE);
+      count = generateForPicker(list, false, NO_MOVE);
     } else {
-      count = generateAll(list, capturesOnly, NO_MOVE);
+      count = generateForPicker(list, capturesOnly, NO_MOVE);
       breakTie(list, count);
     }
   } else if (index == 1 && hashMoveFlag) {

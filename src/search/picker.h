@@ -9,8 +9,3 @@
 // the count a node presets before asking for index 0: nothing generated yet
 constexpr int PICKER_NOT_GENERATED = 999;
 
-Move nextMove(Move* list, int index, int& count, bool& hashMoveFlag, const HashEntry* entry, int side,
-              bool capturesOnly);
-// whether a stored move is a plausible move of the position; may reduce the
-// copy's flag byte to the capture bit
-bool isHashMoveValid(Move& move, int side);

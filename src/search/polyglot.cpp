@@ -215,33 +215,33 @@ const uint64_t polyglotRandom[POLYGLOT_RANDOM_COUNT] = {
 };
 // clang-format on
 
-uint64_t polyglotKey() {
+uint64_t polyglotKey(const Position& pos) {
   uint64_t key = 0;
   for (int rank = 0; rank < 8; rank++) {
     for (int file = 0; file < 8; file++) {
-      const int piece = board[makeSquare(file, rank)];
+      const int piece = pos.board[makeSquare(file, rank)];
       if (piece != EMPTY) key ^= polyglotRandom[64 * pieceKind(piece) + 8 * rank + file];
     }
   }
-  const PlyRecord& record = currentRecord();
+  const PlyRecord& record = pos.currentRecord();
   const int rights[4] = {CASTLE_WK, CASTLE_WQ, CASTLE_BK, CASTLE_BQ};
   for (int i = 0; i < 4; i++)
     if (record.castle & rights[i]) key ^= polyglotRandom[CASTLE_OFFSET + i];
   // the board keeps an en-passant file only when a pawn can take there,
   // which is just when the format counts it
   if (record.epFile != 0) key ^= polyglotRandom[EN_PASSANT_OFFSET + record.epFile - 1];
-  if (wtm == WHITE) key ^= polyglotRandom[TURN_OFFSET];
+  if (pos.wtm == WHITE) key ^= polyglotRandom[TURN_OFFSET];
   return key;
 }
 
-std::string polyglotMoveText(uint16_t move) {
+std::string polyglotMoveText(const Position& pos, uint16_t move) {
   const int toFile = move & 7, toRank = (move >> 3) & 7;
   const int fromFile = (move >> 6) & 7, fromRank = (move >> 9) & 7;
   const int promotion = (move >> 12) & 7;  // 1 knight, 2 bishop, 3 rook, 4 queen
   int to = makeSquare(toFile, toRank);
   const int from = makeSquare(fromFile, fromRank);
-  const bool kingTakesRook = (to == from + 3 || to == from - 4) && board[to] == makePiece(ROOK, wtm);
-  if (pieceType(board[from]) == KING && (from == E1 || from == E8) && kingTakesRook)
+  const bool kingTakesRook = (to == from + 3 || to == from - 4) && pos.board[to] == makePiece(ROOK, pos.wtm);
+  if (pieceType(pos.board[from]) == KING && (from == E1 || from == E8) && kingTakesRook)
     to = to > from ? from + 2 : from - 2;
   std::string text{char('a' + fileOf(from)), char('1' + rankOf(from)), char('a' + fileOf(to)),
                    char('1' + rankOf(to))};

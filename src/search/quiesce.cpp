@@ -13,33 +13,30 @@
 #include "search/searchparams.h"
 #include "search/threads.h"
 #include "timectl/timecontrol.h"
-
-namespace {
+#include "search/worker.h"
 
 // the material weight a capture wins; en passant lands on an empty square
-int capturedWeight(Move move) {
+int Worker::capturedWeight(Move move) const {
   if (isEnPassant(move)) return pieceWeight[PAWN];
-  return pieceWeight[pieceType(board[moveTo(move)])];
+  return pieceWeight[pieceType(pos.board[moveTo(move)])];
 }
 
-void countQuiescenceNode() {
-  count(&SearchStatistics::nodes);
-  count(&SearchStatistics::qNodes);
+void Worker::countQuiescenceNode() {
+  tally(&SearchStatistics::nodes);
+  tally(&SearchStatistics::qNodes);
   if ((nodeCount() & NODE_POLL_MASK) == NODE_POLL_MASK) pollSearch();
 }
 
-}  // namespace
+int Worker::quiesce(int alpha, int beta) {
+  pv[pos.ply].length = 0;
+  if (pos.ply > SEARCH_PLY_LIMIT) return DRAW_SCORE;
+  pos.saveScores();
 
-int quiesce(int alpha, int beta) {
-  pv[ply].length = 0;
-  if (ply > SEARCH_PLY_LIMIT) return DRAW_SCORE;
-  saveScores();
-
-  const bool shortcutsSafe = materialWeight[BLACK] + materialWeight[WHITE] > SHORTCUT_MATERIAL_FLOOR;
-  const int fast = shortcutsSafe ? fastEval(wtm) : 0;
+  const bool shortcutsSafe = pos.materialWeight[BLACK] + pos.materialWeight[WHITE] > SHORTCUT_MATERIAL_FLOOR;
+  const int fast = shortcutsSafe ? pos.fastEval(pos.wtm) : 0;
   if (shortcutsSafe && fast > beta + LAZY_CUTOFF_MARGIN) return beta;
 
-  const int standPat = -int16_t(evaluate());
+  const int standPat = -int16_t(evaluate(pos, pawns));
   if (standPat >= beta) return beta;
   if (standPat > alpha) alpha = standPat;
 
@@ -53,23 +50,23 @@ int quiesce(int alpha, int beta) {
     if (moveScore(move) < LOSING_CAPTURE_BYTE) break;
     if (shortcutsSafe && fast + DELTA_PER_WEIGHT * capturedWeight(move) < alpha - DELTA_MARGIN) continue;
 
-    makeMove(move);
-    if (pieceType(currentRecord().captured) == KING) {
-      unmakeMove(move);
+    pos.makeMove(move);
+    if (pieceType(pos.currentRecord().captured) == KING) {
+      pos.unmakeMove(move);
       return MATE_SCORE;
     }
-    updateScoresForMove(move);
-    checkPositionIfAsked();
+    pos.updateScoresForMove(move);
+    checkPositionIfAsked(pos);
     const int score = -quiesce(-beta, -alpha);
     if (searchStopped()) {
       // the reply was cut short: its score means nothing
-      unmakeMove(move);
-      checkPositionIfAsked();
+      pos.unmakeMove(move);
+      checkPositionIfAsked(pos);
       return alpha;
     }
     if (score >= beta) {
-      unmakeMove(move);
-      checkPositionIfAsked();
+      pos.unmakeMove(move);
+      checkPositionIfAsked(pos);
       countQuiescenceCut(searched);
       return beta;
     }
@@ -78,8 +75,8 @@ int quiesce(int alpha, int beta) {
       alpha = score;
     }
     ++searched;
-    unmakeMove(move);
-    checkPositionIfAsked();
+    pos.unmakeMove(move);
+    checkPositionIfAsked(pos);
   }
   return alpha;
 }

@@ -3,4 +3,3 @@
 // are not tested for legality; taking the king refutes the move before it.
 #pragma once
 
-int quiesce(int alpha, int beta);

@@ -1,5 +1,7 @@
 #include "search/rootmoves.h"
 
+#include "search/worker.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -14,30 +16,28 @@
 
 constexpr uint32_t SHUFFLED_ROOT_MOVES = 4;
 
-constinit thread_local Move rootMoves[MAX_MOVES];
-constinit thread_local uint32_t rootMoveCount = 0;
 bool shuffleRootMoves = true;
 
 static std::vector<Move> allowedMoves;
 
-static void shuffleFirstMoves() {
+void Worker::shuffleFirstMoves() {
   std::srand(unsigned(std::time(nullptr)));
   uint32_t n = std::min(rootMoveCount, SHUFFLED_ROOT_MOVES);
   for (uint32_t k = 0; k < n; k++) std::swap(rootMoves[k], rootMoves[uint32_t(std::rand()) % n]);
 }
 
-void buildRootMoves(bool inCheck) {
-  saveScores();
+void Worker::buildRootMoves(bool inCheck) {
+  pos.saveScores();
   rootMoveCount = 0;
   Move list[MAX_MOVES];
   int count = PICKER_NOT_GENERATED;
   bool hashMoveFlag = false;
   for (int index = 0; index < count; index++) {
-    Move move = nextMove(list, index, count, hashMoveFlag, nullptr, wtm, false);
+    Move move = nextMove(list, index, count, hashMoveFlag, nullptr, pos.wtm, false);
     if (count == 0) break;
-    makeMove(move);
-    if (isLegal(move, inCheck)) rootMoves[rootMoveCount++] = move;
-    unmakeMove(move);
+    pos.makeMove(move);
+    if (pos.isLegal(move, inCheck)) rootMoves[rootMoveCount++] = move;
+    pos.unmakeMove(move);
   }
   if (shuffleRootMoves) shuffleFirstMoves();
   if (rootMoveCount > 0) pv[0].moves[0] = rootMoves[0];
@@ -47,15 +47,17 @@ void setSearchMoves(const std::vector<Move>& moves) { allowedMoves = moves; }
 
 bool searchMovesSet() { return !allowedMoves.empty(); }
 
-void keepSearchMoves() {
-  if (allowedMoves.empty()) return;
+std::vector<Move> takeSearchMoves() { return std::exchange(allowedMoves, {}); }
+
+void Worker::keepSearchMoves() {
+  const std::vector<Move> allowed = takeSearchMoves();
+  if (allowed.empty()) return;
   uint32_t kept = 0;
   for (uint32_t i = 0; i < rootMoveCount; i++) {
     const Move move = rootMoves[i];
-    const auto allowed = [move](Move m) { return sameMove(m, move); };
-    if (std::any_of(allowedMoves.begin(), allowedMoves.end(), allowed)) rootMoves[kept++] = move;
+    const auto same = [move](Move m) { return sameMove(m, move); };
+    if (std::any_of(allowed.begin(), allowed.end(), same)) rootMoves[kept++] = move;
   }
-  allowedMoves.clear();
   // none of them legal here: the search is not left without a move
   if (kept == 0) return;
   rootMoveCount = kept;

@@ -18,44 +18,41 @@
 #include "search/rootmoves.h"
 #include "search/searchparams.h"
 #include "search/threads.h"
-#include "timectl/output.h"
+#include "search/output.h"
 #include "timectl/timecontrol.h"
+#include "search/worker.h"
 
-constinit thread_local uint32_t rootMoveIndex = 0;
-constinit thread_local uint32_t iterationDepth = 0;
-constinit thread_local uint32_t rootStableIterations = 0;
 uint32_t detail::resignCount = 0;
 uint64_t detail::totalNodes = 0;
 double detail::totalTime = 0.0;
 
 namespace {
 
-// the score a root move gets when the stop flag cut its search short
-constexpr int STOPPED_SCORE = -INFINITE_SCORE;
-
 bool consoleMode() { return !uciMode && !xboardMode; }
 
-ThinkingReport thinking(int score, const Move* line, int length) {
-  return {int(iterationDepth), score, nodesAllThreads(), elapsedSearchMicros(), line, length};
+}  // namespace
+
+ThinkingReport Worker::thinking(int score, const Move* line, int length) {
+  return {int(iterationDepth), score, nodesAllThreads(*this), elapsedSearchMicros(), line, length};
 }
 
-void printBestLine(int score) {
-  if (isDecidingThread()) printPvLine(thinking(score, pv[0].moves, pv[0].length));
+void Worker::printBestLine(int score) {
+  if (decides()) printPvLine(pos, thinking(score, pv[0].moves, pv[0].length));
 }
 
-int searchFullWindow(int depth, int alpha, int beta) {
+int Worker::searchFullWindow(int depth, int alpha, int beta) {
   const int score = -alphaBeta(depth - 1, -beta, -alpha, false, 0);
   return searchStopped() ? STOPPED_SCORE : score;
 }
 
 // Once the best move has held for two iterations the others only have to
 // prove they are no better; one that is gets the full window.
-int searchScout(Move move, int depth, int alpha, int beta) {
+int Worker::searchScout(Move move, int depth, int alpha, int beta) {
   const int scout = -alphaBeta(depth - 1, -alpha - 1, -alpha, false, 0);
   if (searchStopped()) return STOPPED_SCORE;
   if (scout <= alpha) return scout;
   rootStableIterations = 0;
-  if (isDecidingThread()) printFailHigh(move, scout);
+  if (decides()) printFailHigh(move, scout);
   const int score = searchFullWindow(depth, alpha, beta);
   if (score != STOPPED_SCORE) return score;
   // the move stays best on its scout alone; the line below it is unfinished
@@ -64,11 +61,13 @@ int searchScout(Move move, int depth, int alpha, int beta) {
   return scout;
 }
 
-void bringToFront(uint32_t index) {
+void Worker::bringToFront(uint32_t index) {
   const Move best = rootMoves[index];
   for (uint32_t i = index; i > 0; --i) rootMoves[i] = rootMoves[i - 1];
   rootMoves[0] = best;
 }
+
+namespace {
 
 // UCI forbids bestmove before stop or ponderhit in an infinite or ponder
 // search, however early the search itself is done: by its depth or by its
@@ -79,14 +78,16 @@ void holdUntilReleased() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-bool shouldStopAfterIteration(int score) {
+}  // namespace
+
+bool Worker::shouldStopAfterIteration(int score) const {
   if (analyzeMode || pondering) return false;
   if (timeSettings.timeSpent > timeSettings.timeToThink && timeSettings.nodeLimit == 0) return true;
   if (std::abs(score) > MATE_BOUND && !searchStopped()) return true;
   return rootMoveCount == 1 && iterationDepth >= SINGLE_MOVE_MAX_DEPTH;
 }
 
-bool decideResignation(int score) {
+bool Worker::decideResignation(int score) {
   if (score < -RESIGN_SCORE)
     ++detail::resignCount;
   else
@@ -97,19 +98,23 @@ bool decideResignation(int score) {
   return lostForSure || (score < -RESIGN_SCORE && resignCount >= RESIGN_SEARCHES);
 }
 
+namespace {
+
 int lastIterationDepth() {
   return timeSettings.depthLimit < MAX_ITERATION_DEPTH ? timeSettings.depthLimit : MAX_ITERATION_DEPTH;
 }
+
+}  // namespace
 
 // A helper's iterations over the root it took over, each offered to the
 // deciding thread once finished. The odd helpers start a ply deeper, so the
 // threads do not all finish the same depth at the same time and each finds
 // the table filled deeper by the others.
-void helperIterations(int helper) {
+void Worker::helperIterations() {
   resetSearchRecords();
   clearKillerCounts();
   rootStableIterations = 0;
-  for (int depth = 2 + (helper & 1); depth <= lastIterationDepth() && !searchStopped(); ++depth) {
+  for (int depth = 2 + (id & 1); depth <= lastIterationDepth() && !searchStopped(); ++depth) {
     iterationDepth = uint32_t(depth);
     const int score = searchRoot(depth, -INFINITE_SCORE, INFINITE_SCORE);
     if (!searchStopped()) publishIteration(depth, score, pv[0].moves, pv[0].length);
@@ -118,7 +123,7 @@ void helperIterations(int helper) {
 
 // The deciding thread takes a helper's iteration as deep as the one it cut
 // short, or deeper than the one it finished: its line becomes the best line.
-bool adoptHelpersIteration(int& score) {
+bool Worker::adoptHelpersIteration(int& score) {
   FinishedIteration done;
   const int depth = int(iterationDepth) + (searchStopped() ? 0 : 1);
   if (!takeHelperIteration(depth, done)) return false;
@@ -137,7 +142,7 @@ bool adoptHelpersIteration(int& score) {
   return true;
 }
 
-SearchResult resultOf(int score) {
+SearchResult Worker::resultOf(int score) {
   SearchResult result;
   result.hasMove = rootMoveCount > 0;
   result.bestMove = pv[0].moves[0];
@@ -147,26 +152,23 @@ SearchResult resultOf(int score) {
   return result;
 }
 
-}  // namespace
-
 void resetSearchTotals() {
-  clearNodeCount();
+  decidingWorker().clearNodeCount();
   detail::totalNodes = 0;
   detail::totalTime = 0.0;
   detail::resignCount = 0;
 }
 
-void prepareSearch() {
-  computeTimeToThink();
+void Worker::prepareSearch() {
+  computeTimeToThink(pos.gamePly);
   startSearchClock();
   resetSearchRecords();
-  takeUpKillerCounts();
   if (consoleMode()) printSearchHeader();
 }
 
-int searchRoot(int depth, int alpha, int beta) {
-  const bool inCheck = sideToMoveInCheck();
-  saveScores();
+int Worker::searchRoot(int depth, int alpha, int beta) {
+  const bool inCheck = pos.sideToMoveInCheck();
+  pos.saveScores();
   if (rootMoveCount == 0) {
     buildRootMoves(inCheck);
     if (rootMoveCount == 0) {
@@ -181,12 +183,12 @@ int searchRoot(int depth, int alpha, int beta) {
   uint64_t prevNodes = 0;
   for (rootMoveIndex = 0; rootMoveIndex < rootMoveCount && !searchStopped(); ++rootMoveIndex) {
     const Move move = rootMoves[rootMoveIndex];
-    makeMove(move);
-    updateScoresForMove(move);
-    checkPositionIfAsked();
+    pos.makeMove(move);
+    pos.updateScoresForMove(move);
+    checkPositionIfAsked(pos);
     const uint64_t startNodes = nodeCount();
-    if (uciMode && iterationDepth >= CURRENT_MOVE_MIN_DEPTH && isDecidingThread())
-      printCurrentMove({plyStack[1 + PLY_STACK_BASE].from, move, rootMoveIndex + 1, nodesAllThreads(),
+    if (uciMode && iterationDepth >= CURRENT_MOVE_MIN_DEPTH && decides())
+      printCurrentMove({pos.plyStack[1 + PLY_STACK_BASE].from, move, rootMoveIndex + 1, nodesAllThreads(*this),
                         elapsedSearchMicros()});
 
     int score;
@@ -201,8 +203,8 @@ int searchRoot(int depth, int alpha, int beta) {
     const uint64_t nodesUsed = nodeCount() - startNodes;
 
     if (score >= beta) {
-      unmakeMove(move);
-      checkPositionIfAsked();
+      pos.unmakeMove(move);
+      checkPositionIfAsked(pos);
       cutoff = true;
       cutMove = move;
       break;
@@ -210,8 +212,8 @@ int searchRoot(int depth, int alpha, int beta) {
     if (score > alpha) {
       if (rootMoveIndex != 0) rootStableIterations = 0;
       updatePv(move);
-      unmakeMove(move);
-      checkPositionIfAsked();
+      pos.unmakeMove(move);
+      checkPositionIfAsked(pos);
       if (depth >= ROOT_LIVE_PV_DEPTH && score != STOPPED_SCORE && !searchStopped()) printBestLine(score);
       alpha = score;
       if (rootMoveIndex != 0) bringToFront(rootMoveIndex);
@@ -219,8 +221,8 @@ int searchRoot(int depth, int alpha, int beta) {
       // a move that needed more work than the one before it climbs a place
       if (rootMoveIndex >= ROOT_CLIMB_MIN_INDEX && nodesUsed > prevNodes && depth >= ROOT_CLIMB_MIN_DEPTH)
         std::swap(rootMoves[rootMoveIndex], rootMoves[rootMoveIndex - 1]);
-      unmakeMove(move);
-      checkPositionIfAsked();
+      pos.unmakeMove(move);
+      checkPositionIfAsked(pos);
     }
     prevNodes = nodesUsed;
   }
@@ -235,14 +237,14 @@ int searchRoot(int depth, int alpha, int beta) {
   return alpha;
 }
 
-void printFailHigh(Move move, int score) {
-  unmakeMove(move);
-  printPvLine(thinking(score, &move, 1));
-  makeMove(move);
-  updateScoresForMove(move);
+void Worker::printFailHigh(Move move, int score) {
+  pos.unmakeMove(move);
+  printPvLine(pos, thinking(score, &move, 1));
+  pos.makeMove(move);
+  pos.updateScoresForMove(move);
 }
 
-SearchResult iterativeDeepening() {
+SearchResult Worker::iterativeDeepening() {
   // 1. engineBusy stays up until the front end has reported the result
   markEngineBusy();
   prepareSearch();
@@ -251,9 +253,9 @@ SearchResult iterativeDeepening() {
   // search stopped at once still has a legal move to give
   iterationDepth = 2;
   rootStableIterations = 0;
-  buildRootMoves(sideToMoveInCheck());
+  buildRootMoves(pos.sideToMoveInCheck());
   keepSearchMoves();
-  if (rootMoveCount > 0) startHelpers(helperIterations);
+  if (rootMoveCount > 0) startHelpers(*this);
   const bool severalLines = beginRootLines();
 
   // 3. iterations
@@ -265,7 +267,7 @@ SearchResult iterativeDeepening() {
     if (severalLines) {
       score = searchRootLines(int(iterationDepth));
     } else {
-      followHelpersAt(int(iterationDepth));
+      followHelpersAt(*this, int(iterationDepth));
       score = searchRoot(int(iterationDepth), -INFINITE_SCORE, INFINITE_SCORE);
     }
     const bool taken = adoptHelpersIteration(score);
@@ -281,7 +283,7 @@ SearchResult iterativeDeepening() {
     previousScore = score;
   }
   holdUntilReleased();
-  const SearchStatistics helpers = stopHelpers();
+  const SearchStatistics helpers = stopHelpers(*this);
 
   // 4. a ponder search that ran into its exact time ends its pondering
   if (!decided && pondering && timeSettings.timeExact) {
@@ -291,7 +293,6 @@ SearchResult iterativeDeepening() {
 
   // 5. what was found, and the totals since the last reset
   SearchResult result = resultOf(score);
-  leaveKillerCounts();
   result.statistics = searchStatistics();
   addStatistics(result.statistics, helpers);
   detail::totalTime += timeSettings.timeSpent;

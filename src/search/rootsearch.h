@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "timectl/output.h"
+#include "search/output.h"
 #include "types.h"
 
 // what a search found
@@ -19,9 +19,6 @@ struct SearchResult {
   SearchStatistics statistics{};
 };
 
-extern constinit thread_local uint32_t rootMoveIndex;
-extern constinit thread_local uint32_t iterationDepth;
-extern constinit thread_local uint32_t rootStableIterations;
 namespace detail {  // written by rootsearch.cpp alone
 extern uint32_t resignCount;
 extern uint64_t totalNodes;
@@ -35,7 +32,3 @@ inline constexpr const double& totalTime = detail::totalTime;
 
 // the engine reset: no node counted, no searches counted, no resignation pending
 void resetSearchTotals();
-void prepareSearch();
-SearchResult iterativeDeepening();
-int searchRoot(int depth, int alpha, int beta);
-void printFailHigh(Move move, int score);

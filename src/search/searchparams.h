@@ -64,6 +64,9 @@ constexpr uint32_t CURRENT_MOVE_MIN_DEPTH = 7;
 constexpr uint32_t SINGLE_MOVE_MAX_DEPTH = 8;
 constexpr int MAX_ITERATION_DEPTH = MAX_PLY;
 
+// the score a root move gets when the stop flag cut its search short
+constexpr int STOPPED_SCORE = -INFINITE_SCORE;
+
 // resignation: this far behind for this many searches in a row
 constexpr int RESIGN_SCORE = 850;
 constexpr uint32_t RESIGN_SEARCHES = 4;

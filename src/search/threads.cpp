@@ -2,23 +2,19 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "board/snapshot.h"
-#include "search/records.h"
-#include "search/rootmoves.h"
 #include "search/searchparams.h"
+#include "search/worker.h"
 #include "timectl/timecontrol.h"
 
-constinit thread_local const std::atomic<bool>* stopFlag = &stopSearch;
-std::atomic<bool> spreadOut{false};
-
 namespace {
+
+std::atomic<bool> spreadOutFlag{false};
 
 // the positions being searched now, one key's high half per slot; a
 // collision only puts a move off that need not be
@@ -31,6 +27,8 @@ std::atomic<uint32_t>& searchingSlot(uint64_t key) {
 
 }  // namespace
 
+const std::atomic<bool>& spreadOut = spreadOutFlag;
+
 bool othersSearching(uint64_t key) {
   return searchingSlot(key).load(std::memory_order_relaxed) == uint32_t(key >> 32);
 }
@@ -41,20 +39,6 @@ void unmarkSearching(uint64_t key) {
   uint32_t mine = uint32_t(key >> 32);
   searchingSlot(key).compare_exchange_strong(mine, 0, std::memory_order_relaxed);
 }
-
-namespace {
-
-// what a helper publishes; on a line of its own, as every helper writes it
-struct alignas(64) HelperSlot {
-  std::atomic<uint64_t> nodes{0};
-  std::atomic<bool> stop{false};  // the helper's own stop flag
-  SearchStatistics statistics{};  // written before the helper parks
-};
-
-// this thread's slot, none on the deciding thread
-constinit thread_local HelperSlot* ownSlot = nullptr;
-
-}  // namespace
 
 void addStatistics(SearchStatistics& sum, const SearchStatistics& s) {
   sum.nodes += s.nodes;
@@ -81,66 +65,132 @@ void addStatistics(SearchStatistics& sum, const SearchStatistics& s) {
 
 namespace {
 
-// The helpers live across searches and wait, parked, for the next one.
-class HelperPool {
+// One worker's thread: it waits, parked, for the next job and runs it.
+class WorkerThread {
  public:
-  ~HelperPool() {
+  explicit WorkerThread(int number) : worker(std::make_unique<Worker>(number)) {}
+  ~WorkerThread() {
     {
-      std::lock_guard<std::mutex> lock(mutex);
-      quitting = true;
+      std::lock_guard<std::mutex> lock(mutex_);
+      quitting_ = true;
     }
-    wake.notify_all();
-    for (std::thread& t : threads) t.join();
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
   }
+
+  // throws std::system_error when the system refuses the thread
+  void ensureStarted() {
+    if (!thread_.joinable()) thread_ = std::thread(&WorkerThread::run, this);
+  }
+
+  void start(std::function<void()> job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = std::move(job);
+      pending_ = true;
+      finished_ = false;
+    }
+    wake_.notify_all();
+  }
+
+  // a job was started and nobody has waited for it yet, finished or not
+  bool pending() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pending_;
+  }
+
+  void wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return finished_; });
+    pending_ = false;
+  }
+
+  std::unique_ptr<Worker> worker;
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [this] { return quitting_ || job_; });
+      if (quitting_) return;
+      std::function<void()> job = std::move(job_);
+      job_ = nullptr;
+      lock.unlock();
+      job();
+      lock.lock();
+      finished_ = true;
+      done_.notify_all();
+    }
+  }
+
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::function<void()> job_;
+  bool pending_ = false;
+  bool finished_ = true;
+  bool quitting_ = false;
+};
+
+// The workers and their threads: the deciding one first, then the helpers,
+// which the pool grows to the count a search asks for.
+class Pool {
+ public:
+  Pool() { threads_.push_back(std::make_unique<WorkerThread>(0)); }
+
+  WorkerThread& deciding() { return *threads_[0]; }
 
   // grows the pool to count helpers, as far as the system lets it
-  void reserve(int count) {
-    std::lock_guard<std::mutex> lock(mutex);
-    while (int(threads.size()) < count) {
-      slots.push_back(std::make_unique<HelperSlot>());
+  void reserveHelpers(int count) {
+    while (int(threads_.size()) <= count) {
+      auto helper = std::make_unique<WorkerThread>(int(threads_.size()));
       try {
-        threads.emplace_back(&HelperPool::run, this, int(threads.size()) + 1);
+        helper->ensureStarted();
       } catch (const std::system_error&) {
-        slots.pop_back();
         return;
       }
+      threads_.push_back(std::move(helper));
     }
   }
 
-  void start(int count, void (*job)(int)) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      active = std::min(count, int(threads.size()));
-      for (int i = 0; i < active; i++) {
-        slots[size_t(i)]->nodes.store(0, std::memory_order_relaxed);
-        slots[size_t(i)]->stop.store(false, std::memory_order_relaxed);
-      }
-      work = job;
-      running = active;
-      finished.depth = 0;
-      finishedDepth.store(0, std::memory_order_relaxed);
-      decidingNodes.store(0, std::memory_order_relaxed);
+  int helpersAvailable() const { return int(threads_.size()) - 1; }
+  Worker& helper(int number) { return *threads_[size_t(number)]->worker; }
 
-      ++generation;
+  // The helpers take the decider's position and root list and run their
+  // iterations; the pool counts them parked again as each finishes.
+  void startHelpers(const Worker& decider, int count) {
+    active_ = std::min(count, helpersAvailable());
+    finished_.depth = 0;
+    finishedDepth.store(0, std::memory_order_relaxed);
+    decidingNodes.store(0, std::memory_order_relaxed);
+    for (int i = 1; i <= active_; i++) {
+      Worker& w = helper(i);
+      w.publishedNodes.store(0, std::memory_order_relaxed);
+      w.ownStop.store(false, std::memory_order_relaxed);
+      w.pos = decider.pos;
+      std::copy(decider.rootMoves, decider.rootMoves + MAX_MOVES, w.rootMoves);
+      w.rootMoveCount = decider.rootMoveCount;
+      threads_[size_t(i)]->start([&w] {
+        w.helperIterations();
+        w.parkedCounts = w.counts;
+        w.publishedNodes.store(w.nodeCount(), std::memory_order_relaxed);
+      });
     }
-    wake.notify_all();
   }
 
-  SearchStatistics stop() {
-    for (int i = 0; i < active; i++) slots[size_t(i)]->stop.store(true, std::memory_order_relaxed);
-    std::unique_lock<std::mutex> lock(mutex);
-    parked.wait(lock, [this] { return running == 0; });
+  SearchStatistics stopHelpers() {
+    for (int i = 1; i <= active_; i++) helper(i).ownStop.store(true, std::memory_order_relaxed);
     SearchStatistics sum{};
-    for (int i = 0; i < active; i++) addStatistics(sum, slots[size_t(i)]->statistics);
-    active = 0;
+    for (int i = 1; i <= active_; i++) {
+      threads_[size_t(i)]->wait();
+      addStatistics(sum, helper(i).parkedCounts);
+    }
+    active_ = 0;
     return sum;
   }
 
-  std::atomic<int> finishedDepth{0};
-  std::atomic<uint64_t> decidingNodes{0};  // as of the deciding thread's last poll
-
   // A helper stops by itself at a stop or at the node limit: the deciding
-  // thread, when it gets less of the machine, would find the limit late.
+  // worker, when it gets less of the machine, would find the limit late.
   bool helperShouldStop() const {
     if (stopSearch.load(std::memory_order_relaxed)) return true;
     const int64_t limit = timeSettings.nodeLimit;
@@ -150,74 +200,48 @@ class HelperPool {
   }
   uint64_t publishedNodes() const {
     uint64_t sum = 0;
-    for (int i = 0; i < active; i++) sum += slots[size_t(i)]->nodes.load(std::memory_order_relaxed);
+    for (int i = 1; i <= active_; i++) sum += threads_[size_t(i)]->worker->publishedNodes.load(std::memory_order_relaxed);
     return sum;
   }
 
   // the deepest iteration a helper finished in this search
   void publish(int depth, int score, const Move* line, int length) {
-    std::lock_guard<std::mutex> lock(finishedMutex);
-    if (depth <= finished.depth) return;
-    finished.depth = depth;
-    finished.score = score;
-    finished.length = std::min(length, MAX_PLY);
-    std::copy(line, line + finished.length, finished.line);
+    std::lock_guard<std::mutex> lock(finishedMutex_);
+    if (depth <= finished_.depth) return;
+    finished_.depth = depth;
+    finished_.score = score;
+    finished_.length = std::min(length, MAX_PLY);
+    std::copy(line, line + finished_.length, finished_.line);
     finishedDepth.store(depth, std::memory_order_release);
   }
 
   bool take(int depth, FinishedIteration& out) {
     if (finishedDepth.load(std::memory_order_acquire) < depth) return false;
-    std::lock_guard<std::mutex> lock(finishedMutex);
-    out = finished;
+    std::lock_guard<std::mutex> lock(finishedMutex_);
+    out = finished_;
     return true;
   }
 
-  PositionSnapshot root;
-  Move rootList[MAX_MOVES];
-  uint32_t rootCount = 0;
+  std::atomic<int> finishedDepth{0};
+  std::atomic<uint64_t> decidingNodes{0};  // as of the deciding worker's last poll
 
  private:
-  void run(int number) {
-    uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex);
-    ownSlot = slots[size_t(number - 1)].get();
-    stopFlag = &ownSlot->stop;
-    while (true) {
-      wake.wait(lock, [&] { return quitting || (generation != seen && number <= active); });
-      if (quitting) return;
-      seen = generation;
-      void (*job)(int) = work;
-      restoreSnapshot(root);
-      std::memcpy(rootMoves, rootList, sizeof rootList);
-      rootMoveCount = rootCount;
-      lock.unlock();
-      job(number);
-      ownSlot->statistics = searchCounters();
-      ownSlot->nodes.store(nodeCount(), std::memory_order_relaxed);
-      lock.lock();
-      if (--running == 0) parked.notify_all();
-    }
-  }
-
-  std::vector<std::thread> threads;
-  std::vector<std::unique_ptr<HelperSlot>> slots;
-  std::mutex mutex;
-  std::condition_variable wake, parked;
-  uint64_t generation = 0;
-  int active = 0;   // helpers in the current search
-  int running = 0;  // of those, the ones not yet parked
-  bool quitting = false;
-  void (*work)(int) = nullptr;
-  std::mutex finishedMutex;
-  FinishedIteration finished;
+  std::vector<std::unique_ptr<WorkerThread>> threads_;
+  int active_ = 0;  // helpers in the current search
+  std::mutex finishedMutex_;
+  FinishedIteration finished_;
 };
 
-HelperPool pool;
+Pool& pool() {
+  static Pool instance;
+  return instance;
+}
+
 std::atomic<int> wantedThreads{1};
-// the count the running search started with
+// the count the running search started with; the deciding worker's alone
 int threadsInSearch = 1;
-// the depth the deciding thread searches while it follows the helpers, 0
-// when not; only the deciding thread reads or writes it
+// the depth the deciding worker searches while it follows the helpers, 0
+// when not; only the deciding worker reads or writes it
 int followedDepth = 0;
 
 }  // namespace
@@ -230,59 +254,78 @@ int setSearchThreads(int64_t count) {
 
 int searchThreads() { return wantedThreads.load(std::memory_order_relaxed); }
 
-bool isDecidingThread() { return ownSlot == nullptr; }
+Worker& decidingWorker() { return *pool().deciding().worker; }
 
-void startHelpers(void (*work)(int)) {
-  threadsInSearch = searchThreads();
-  if (threadsInSearch <= 1) return;
-  pool.reserve(threadsInSearch - 1);
-  takeSnapshot(pool.root);
-  std::memcpy(pool.rootList, rootMoves, sizeof rootMoves);
-  pool.rootCount = rootMoveCount;
-  spreadOut.store(true, std::memory_order_relaxed);
-  pool.start(threadsInSearch - 1, work);
+bool startDecidingJob(std::function<void()> job) {
+  WorkerThread& deciding = pool().deciding();
+  try {
+    deciding.ensureStarted();
+  } catch (const std::system_error&) {
+    return false;
+  }
+  deciding.start(std::move(job));
+  return true;
 }
 
-SearchStatistics stopHelpers() {
+bool decidingJobPending() { return pool().deciding().pending(); }
+
+void waitForDecidingJob() { pool().deciding().wait(); }
+
+void startHelpers(const Worker& decider) {
+  threadsInSearch = searchThreads();
+  if (threadsInSearch <= 1) return;
+  pool().reserveHelpers(threadsInSearch - 1);
+  spreadOutFlag.store(true, std::memory_order_relaxed);
+  pool().startHelpers(decider, threadsInSearch - 1);
+}
+
+SearchStatistics stopHelpers(Worker& decider) {
   if (threadsInSearch <= 1) return SearchStatistics{};
   threadsInSearch = 1;
   followedDepth = 0;
-  stopFlag = &stopSearch;
-  spreadOut.store(false, std::memory_order_relaxed);
-  return pool.stop();
+  decider.stopFlag = &stopSearch;
+  spreadOutFlag.store(false, std::memory_order_relaxed);
+  return pool().stopHelpers();
 }
 
-uint64_t nodesAllThreads() {
-  return threadsInSearch <= 1 ? nodeCount() : nodeCount() + pool.publishedNodes();
+uint64_t nodesAllThreads(const Worker& decider) {
+  return threadsInSearch <= 1 ? decider.nodeCount() : decider.nodeCount() + pool().publishedNodes();
 }
 
 void publishIteration(int depth, int score, const Move* line, int length) {
-  pool.publish(depth, score, line, length);
+  pool().publish(depth, score, line, length);
 }
 
-void followHelpersAt(int depth) {
+void followHelpersAt(Worker& decider, int depth) {
   if (threadsInSearch <= 1) return;
   followedDepth = depth;
   followSearchStop();
-  stopFlag = &decidingStop;
+  decider.stopFlag = &decidingStop;
 }
 
 bool takeHelperIteration(int depth, FinishedIteration& out) {
-  if (followedDepth == 0 || !pool.take(depth, out)) return false;
+  if (followedDepth == 0 || !pool().take(depth, out)) return false;
   followSearchStop();
   return true;
 }
 
-void pollSearch() {
-  if (ownSlot == nullptr) {
-    checkLimits(nodeCount(), nodesAllThreads());
-    if (threadsInSearch > 1) pool.decidingNodes.store(nodeCount(), std::memory_order_relaxed);
-    // stopSearch again: a stop that came while followSearchStop copied it
-    if (followedDepth > 0 && (stopSearch.load(std::memory_order_relaxed) ||
-                              pool.finishedDepth.load(std::memory_order_relaxed) >= followedDepth))
-      stopDecidingThread();
-    return;
-  }
-  ownSlot->nodes.store(nodeCount(), std::memory_order_relaxed);
-  if (pool.helperShouldStop()) ownSlot->stop.store(true, std::memory_order_relaxed);
+void pollDecider(const Worker& decider) {
+  checkLimits(decider.nodeCount(), nodesAllThreads(decider));
+  if (threadsInSearch > 1) pool().decidingNodes.store(decider.nodeCount(), std::memory_order_relaxed);
+  // stopSearch again: a stop that came while followSearchStop copied it
+  if (followedDepth > 0 && (stopSearch.load(std::memory_order_relaxed) ||
+                            pool().finishedDepth.load(std::memory_order_relaxed) >= followedDepth))
+    stopDecidingThread();
+}
+
+void pollHelper(Worker& helper) {
+  helper.publishedNodes.store(helper.nodeCount(), std::memory_order_relaxed);
+  if (pool().helperShouldStop()) helper.ownStop.store(true, std::memory_order_relaxed);
+}
+
+void Worker::pollSearch() {
+  if (decides())
+    pollDecider(*this);
+  else
+    pollHelper(*this);
 }

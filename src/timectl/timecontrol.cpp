@@ -37,7 +37,7 @@ double clockMicros() {
 }
 
 // the moves of the current period already played (k) and those still to go
-int32_t periodMovesPlayed() {
+int32_t periodMovesPlayed(int gamePly) {
   if (settings.movesPerSession == 0) {
     settings.movesToGo = GAME_MOVES_TO_GO;
     return gamePly / 2;
@@ -74,7 +74,7 @@ void setTimeDefaults() {
 
 void setMoveOverhead(double micros) { settings.moveOverhead = micros; }
 
-void computeTimeToThink() {
+void computeTimeToThink(int gamePly) {
   double t = settings.timeLeft;
   if (!settings.timeReceived) t -= settings.timeSpent;
   // a clock the front end sent below zero has nothing left; only our own
@@ -82,7 +82,7 @@ void computeTimeToThink() {
   if (!(t > 0.0)) t = settings.timeReceived ? 0.0 : -t;
   settings.timeLeft = t;
 
-  const int32_t played = periodMovesPlayed();
+  const int32_t played = periodMovesPlayed(gamePly);
   double divisor = settings.movesToGo;
   const bool fixed = fixedTimePerMove();
   if (fixed) {

@@ -46,7 +46,7 @@ constexpr double STOP_MARGIN = 50000.0;
 
 void setTimeDefaults();
 void setMoveOverhead(double micros);
-void computeTimeToThink();
+void computeTimeToThink(int gamePly);
 // the poll of a running search, given the node count of the thread that
 // polls (it paces the clock reads) and that of every search thread
 void checkLimits(uint64_t nodes, uint64_t nodesAllThreads);

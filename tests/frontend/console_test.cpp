@@ -187,7 +187,7 @@ TEST_F(FrontEnd, QuitDuringSearchLetsItReport) {
   const std::vector<std::string> lines = stopCapture();
   EXPECT_EQ(countPrefix(lines, "move "), 1);
   EXPECT_FALSE(engineBusy);
-  EXPECT_FALSE(searchThread.joinable());
+  EXPECT_FALSE(searchPending());
 }
 
 TEST_F(FrontEnd, CommandsThatReadOrResetWaitForTheSearch) {

@@ -22,7 +22,7 @@ TEST_F(FrontEnd, LaunchesFollowEachOtherWithOneThread) {
   ASSERT_TRUE(waitUntilIdle());
   const std::vector<std::string> lines = stopCapture();
   EXPECT_EQ(countPrefix(lines, "move "), 2);
-  EXPECT_FALSE(searchThread.joinable());
+  EXPECT_FALSE(searchPending());
 }
 
 TEST_F(FrontEnd, FinishedSearchIsJoinedBeforeTheNextLine) {
@@ -35,7 +35,7 @@ TEST_F(FrontEnd, FinishedSearchIsJoinedBeforeTheNextLine) {
   joinFinishedSearch();
   EXPECT_EQ(countPrefix(stopCapture(), "move "), 1);
   EXPECT_FALSE(engineBusy);
-  EXPECT_FALSE(searchThread.joinable());
+  EXPECT_FALSE(searchPending());
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(_WIN32)
@@ -64,7 +64,7 @@ TEST_F(FrontEnd, RefusedThreadLeavesTheEngineIdle) {
     const std::vector<std::string> lines = stopCapture();
     const bool reported =
         lines.size() == 1 && startsWith(lines[0], "tellusererror cannot start the search thread");
-    _exit(reported && !engineBusy && !searchThread.joinable() ? 0 : 1);
+    _exit(reported && !engineBusy && !searchPending() ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -1,7 +1,7 @@
 // The lines a report turns into, against fixtures: thinking lines in both
 // formats, the UCI current-move line, the result lines, the console header
 // and the statistics block with its sticky one-decimal format.
-#include "timectl/output.h"
+#include "search/output.h"
 
 #include "../search/searchtest.h"
 #include "textout.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/position.h"
 #include "types.h"
 
 // what a thinking line shows: the line of moves starts at the current position
@@ -40,11 +41,11 @@ struct SearchStatistics {
   double timeSpent;
 };
 
-std::string pvLineText(const ThinkingReport& report);
-void printPvLine(const ThinkingReport& report);
+std::string pvLineText(const Position& pos, const ThinkingReport& report);
+void printPvLine(const Position& pos, const ThinkingReport& report);
 // the one thinking line of a move from the opening book
-std::string bookLineText(Move move);
-void printBookLine(Move move);
+std::string bookLineText(const Position& pos, Move move);
+void printBookLine(const Position& pos, Move move);
 std::string currentMoveText(const CurrentMoveReport& report);
 void printCurrentMove(const CurrentMoveReport& report);
 void printSearchHeader();
@@ -53,6 +54,6 @@ void printSearchHeader();
 std::vector<std::string> statisticsLines(SearchStatistics& stats);
 
 // with no legal move there is nothing to play: the line that says why
-std::string noMoveLine(bool uci);
+std::string noMoveLine(const Position& pos, bool uci);
 // "bestmove e2e4", with " ponder e7e5" when ponder is a move
-std::string bestMoveLine(Move best, Move ponder);
+std::string bestMoveLine(const Position& pos, Move best, Move ponder);

@@ -1,4 +1,4 @@
-#include "timectl/output.h"
+#include "search/output.h"
 
 #include <iomanip>
 #include <sstream>
@@ -42,10 +42,10 @@ std::string percentRow(const uint64_t* counts, uint64_t& total) {
 
 }  // namespace
 
-std::string pvLineText(const ThinkingReport& report) {
+std::string pvLineText(const Position& pos, const ThinkingReport& report) {
   const bool uci = uciMode;  // one format for the whole line
   const int64_t ms = int64_t(report.elapsedMicros / 1000.0);
-  const std::string moves = pvText(report.pv, report.pvLength, uci);
+  const std::string moves = pos.pvText(report.pv, report.pvLength, uci);
   std::ostringstream out;
   if (uci) {
     out << "info depth " << report.depth;
@@ -58,14 +58,14 @@ std::string pvLineText(const ThinkingReport& report) {
   return out.str();
 }
 
-void printPvLine(const ThinkingReport& report) { writeLine(pvLineText(report)); }
+void printPvLine(const Position& pos, const ThinkingReport& report) { writeLine(pvLineText(pos, report)); }
 
-std::string bookLineText(Move move) {
-  if (uciMode) return "info string book " + moveText(move, wtm);
-  return pvLineText({0, DRAW_SCORE, 0, 0.0, &move, 1}) + "(book)";
+std::string bookLineText(const Position& pos, Move move) {
+  if (uciMode) return "info string book " + pos.moveText(move, pos.wtm);
+  return pvLineText(pos, {0, DRAW_SCORE, 0, 0.0, &move, 1}) + "(book)";
 }
 
-void printBookLine(Move move) { writeLine(bookLineText(move)); }
+void printBookLine(const Position& pos, Move move) { writeLine(bookLineText(pos, move)); }
 
 std::string currentMoveText(const CurrentMoveReport& report) {
   const std::string text = coordinateText(report.from, moveTo(report.move), movePromo(report.move));
@@ -114,14 +114,14 @@ std::vector<std::string> statisticsLines(SearchStatistics& s) {
   return lines;
 }
 
-std::string noMoveLine(bool uci) {
+std::string noMoveLine(const Position& pos, bool uci) {
   if (uci) return "bestmove 0000";
-  if (!sideToMoveInCheck()) return "1/2-1/2 {Stalemate}";
-  return wtm == WHITE ? "0-1 {Black mates}" : "1-0 {White mates}";
+  if (!pos.sideToMoveInCheck()) return "1/2-1/2 {Stalemate}";
+  return pos.wtm == WHITE ? "0-1 {Black mates}" : "1-0 {White mates}";
 }
 
-std::string bestMoveLine(Move best, Move ponder) {
-  std::string line = "bestmove " + moveText(best, wtm);
-  if (!isNoMove(ponder)) line += " ponder " + moveText(ponder, wtm ^ 1);
+std::string bestMoveLine(const Position& pos, Move best, Move ponder) {
+  std::string line = "bestmove " + pos.moveText(best, pos.wtm);
+  if (!isNoMove(ponder)) line += " ponder " + pos.moveText(ponder, pos.wtm ^ 1);
   return line;
 }
