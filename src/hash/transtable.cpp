@@ -68,15 +68,6 @@ std::optional<HashEntry> TranspositionTable::probe(uint32_t keyLow, uint32_t loc
 
 namespace {
 
-// which of the fill counts this thread adds to: threads take them in turn
-std::atomic<uint32_t> fillCountsTaken{0};
-constinit thread_local int fillCountIndex = -1;
-
-int fillCountOfThisThread(int counts) {
-  if (fillCountIndex < 0)
-    fillCountIndex = int(fillCountsTaken.fetch_add(1, std::memory_order_relaxed) % uint32_t(counts));
-  return fillCountIndex;
-}
 // Same position first, then an empty entry, then the first entry that is
 // shallower once ages are weighed in, else one picked by the salt.
 uint32_t victimFor(const HashEntry* b, uint32_t keyLow, uint32_t lock, int depth, int age, uint32_t salt) {
@@ -100,13 +91,13 @@ uint64_t TranspositionTable::usedBytes() const {
 }
 
 void TranspositionTable::store(uint32_t keyLow, uint32_t lock, int score, Move move, int depth, int bound,
-                               int age, uint32_t salt) {
+                               int age, uint32_t salt, int filler) {
   HashSlot* b = bucket(keyLow);
   HashEntry seen[bucketSize];
   for (uint32_t i = 0; i < bucketSize; i++) seen[i] = readSlot(b[i]);
   const uint32_t victim = victimFor(seen, keyLow, lock, depth, age, salt);
   if (entryIsEmpty(seen[victim]))
-    used[fillCountOfThisThread(fillCounts)].bytes.fetch_add(ENTRY_BYTES, std::memory_order_relaxed);
+    used[unsigned(filler) % fillCounts].bytes.fetch_add(ENTRY_BYTES, std::memory_order_relaxed);
   if (pristine.load(std::memory_order_relaxed)) pristine.store(false, std::memory_order_relaxed);
   const uint32_t data = uint32_t(uint16_t(score)) | uint32_t(uint8_t(depth)) << 16 |
                         uint32_t(uint8_t(bound | ((age & 3) << 2))) << 24;

@@ -65,9 +65,10 @@ class TranspositionTable {
   void clear();
   // a copy of the entry with this lock in the key's bucket
   std::optional<HashEntry> probe(uint32_t keyLow, uint32_t lock) const;
-  // salt picks the victim in a bucket where every entry is deeper and newer
+  // salt picks the victim in a bucket where every entry is deeper and newer;
+  // filler names the searching thread, whose fill count grows
   void store(uint32_t keyLow, uint32_t lock, int score, Move move, int depth, int bound, int age,
-             uint32_t salt);
+             uint32_t salt, int filler = 0);
 
   HashSlot* bucket(uint32_t keyLow) const { return slots + uint64_t(keyLow & bucketMask) * bucketSize; }
   HashEntry entryAt(uint64_t index) const { return readSlot(slots[index]); }
@@ -91,8 +92,8 @@ class TranspositionTable {
   // The bookkeeping sits on a cache line of its own, away from the fields
   // every probe reads, and is written only when it changes.
   // used: the bytes of the entries filled since the last clear, counted
-  // apart by each thread on a line of its own, so that threads filling an
-  // empty table do not fight over one counter.
+  // apart by each thread (its filler number) on a line of its own, so that
+  // threads filling an empty table do not fight over one counter.
   // pristine: nothing stored since the block was zeroed, so clearing it
   // again is free. The block comes zeroed from calloc, so a table nobody
   // searched with is never touched, and start-up does not page in 64 MB.

@@ -72,5 +72,5 @@ void Worker::storeHashInSearch(int depth, int entryAlpha, int bestScore, int bet
     bound = BOUND_UPPER;
   }
   transTable.store(keyLow(pos.hashKey), keyLock(pos.hashKey), -scoreToTable(score, pos.ply), move, depth, bound,
-                   hashAge(), uint32_t(nodeCount()));
+                   hashAge(), uint32_t(nodeCount()), id);
 }
