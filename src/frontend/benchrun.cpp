@@ -14,6 +14,7 @@
 #include "search/records.h"
 #include "search/rootmoves.h"
 #include "search/rootsearch.h"
+#include "search/settings.h"
 #include "search/threads.h"
 #include "search/worker.h"
 #include "textout.h"
@@ -46,6 +47,7 @@ uint64_t benchSearchNodes(const char* fen, int depth) {
   transTable.clear();
   const bool wasUci = uciMode, wasXboard = xboardMode;
   prepareUntimedSearch(depth);
+  worker.settings = nextSearchSettings();
   setProtocolModes(true, false);
   startCapture();
   markEngineBusy();

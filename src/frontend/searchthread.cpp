@@ -14,6 +14,7 @@
 #include "frontend/shared.h"
 #include "search/book.h"
 #include "search/records.h"
+#include "search/settings.h"
 #include "search/threads.h"
 #include "search/worker.h"
 #include "textout.h"
@@ -55,8 +56,10 @@ void startSearchThread() {
   bookMove = bookMoveForLaunch();
   searchFinished = false;
   launchFen = gameBoard().fenString();
-  // the front end's board is never a search's board: the worker takes a copy
+  // the front end's board is never a search's board: the worker takes a
+  // copy, and the options as they stand now
   decidingWorker().pos = gameBoard();
+  decidingWorker().settings = nextSearchSettings();
   armPonderClock();
   beginSearch();
   if (!startDecidingJob(searchThreadBody)) {

@@ -107,31 +107,26 @@ int setMultiPv(int64_t count) {
 
 int multiPv() { return wantedLines; }
 
-bool Worker::beginRootLines() {
-  const int wanted = wantedLines;
+void Worker::beginRootLines() {
+  const int wanted = settings.multiPv;
   lines_->lineCount = int(rootMoveCount) < wanted ? int(rootMoveCount) : wanted;
   lines_->shownCount = 0;
-  return wanted > 1 && rootMoveCount > 0;
+  lines_->active = wanted > 1 && rootMoveCount > 0;
 }
 
-int Worker::searchRootLines(int depth) {
-  pos.saveScores();
-  lines_->freshCount = 0;
-  for (rootMoveIndex = 0; rootMoveIndex < rootMoveCount && !searchStopped(); ++rootMoveIndex) {
-    const Move move = rootMoves[rootMoveIndex];
-    pos.makeMove(move);
-    pos.updateScoresForMove(move);
-    checkPositionIfAsked(pos);
-    if (uciMode && iterationDepth >= CURRENT_MOVE_MIN_DEPTH)
-      printCurrentMove({pos.plyStack[1 + PLY_STACK_BASE].from, move, rootMoveIndex + 1, nodesAllThreads(*this),
-                        elapsedSearchMicros()});
-    const int alpha = lines_->freshCount < lines_->lineCount ? -INFINITE_SCORE : lines_->fresh[lines_->lineCount - 1].score;
-    const int score = searchLineMove(depth, alpha);
-    if (score != STOPPED_SCORE && score > alpha) addFreshLine(move, score, depth);
-    pos.unmakeMove(move);
-    checkPositionIfAsked(pos);
-  }
+bool Worker::severalLines() const { return lines_ && lines_->active; }
 
+void Worker::beginIterationLines() { lines_->freshCount = 0; }
+
+// one root move, made, against the lines kept so far in this iteration
+void Worker::searchLine(Move move, int depth) {
+  const RootLines& l = *lines_;
+  const int alpha = l.freshCount < l.lineCount ? -INFINITE_SCORE : l.fresh[l.lineCount - 1].score;
+  const int score = searchLineMove(depth, alpha);
+  if (score != STOPPED_SCORE && score > alpha) addFreshLine(move, score, depth);
+}
+
+int Worker::settleIteration() {
   // a stop before the first move of this iteration had its score changes nothing
   if (lines_->freshCount == 0) {
     if (lines_->shownCount == 0) return STOPPED_SCORE;

@@ -27,6 +27,7 @@ struct RootLine {
 // The deciding worker's lines. shown: the lines as last printed, best first;
 // fresh: those of the iteration running, best first, at most lineCount.
 struct RootLines {
+  bool active = false;  // more than one line wanted, and a move to search
   int lineCount = 1;
   int shownCount = 0;
   RootLine shown[MAX_MOVES];

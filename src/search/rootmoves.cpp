@@ -39,7 +39,7 @@ void Worker::buildRootMoves(bool inCheck) {
     if (pos.isLegal(move, inCheck)) rootMoves[rootMoveCount++] = move;
     pos.unmakeMove(move);
   }
-  if (shuffleRootMoves) shuffleFirstMoves();
+  if (settings.shuffleRoot) shuffleFirstMoves();
   if (rootMoveCount > 0) pv[0].moves[0] = rootMoves[0];
 }
 
@@ -50,7 +50,7 @@ bool searchMovesSet() { return !allowedMoves.empty(); }
 std::vector<Move> takeSearchMoves() { return std::exchange(allowedMoves, {}); }
 
 void Worker::keepSearchMoves() {
-  const std::vector<Move> allowed = takeSearchMoves();
+  const std::vector<Move>& allowed = settings.searchMoves;
   if (allowed.empty()) return;
   uint32_t kept = 0;
   for (uint32_t i = 0; i < rootMoveCount; i++) {

@@ -106,19 +106,16 @@ int lastIterationDepth() {
 
 }  // namespace
 
-// A helper's iterations over the root it took over, each offered to the
-// deciding thread once finished. The odd helpers start a ply deeper, so the
-// threads do not all finish the same depth at the same time and each finds
-// the table filled deeper by the others.
+// A helper searches the root the deciding worker handed it. The odd helpers
+// start a ply deeper, so the threads do not all finish the same depth at the
+// same time and each finds the table filled deeper by the others.
 void Worker::helperIterations() {
   resetSearchRecords();
   clearKillerCounts();
   rootStableIterations = 0;
-  for (int depth = 2 + (id & 1); depth <= lastIterationDepth() && !searchStopped(); ++depth) {
-    iterationDepth = uint32_t(depth);
-    const int score = searchRoot(depth, -INFINITE_SCORE, INFINITE_SCORE);
-    if (!searchStopped()) publishIteration(depth, score, pv[0].moves, pv[0].length);
-  }
+  iterationDepth = uint32_t(2 + (id & 1));
+  int score = DRAW_SCORE;
+  deepen(score);
 }
 
 // The deciding thread takes a helper's iteration as deep as the one it cut
@@ -169,6 +166,8 @@ void Worker::prepareSearch() {
 int Worker::searchRoot(int depth, int alpha, int beta) {
   const bool inCheck = pos.sideToMoveInCheck();
   pos.saveScores();
+  const bool lines = severalLines();
+  if (lines) beginIterationLines();
   if (rootMoveCount == 0) {
     buildRootMoves(inCheck);
     if (rootMoveCount == 0) {
@@ -190,6 +189,12 @@ int Worker::searchRoot(int depth, int alpha, int beta) {
     if (uciMode && iterationDepth >= CURRENT_MOVE_MIN_DEPTH && decides())
       printCurrentMove({pos.plyStack[1 + PLY_STACK_BASE].from, move, rootMoveIndex + 1, nodesAllThreads(*this),
                         elapsedSearchMicros()});
+    if (lines) {
+      searchLine(move, depth);
+      pos.unmakeMove(move);
+      checkPositionIfAsked(pos);
+      continue;
+    }
 
     int score;
     if (isRepetition()) {
@@ -227,6 +232,7 @@ int Worker::searchRoot(int depth, int alpha, int beta) {
     prevNodes = nodesUsed;
   }
 
+  if (lines) return settleIteration();
   ++rootStableIterations;
   // an iteration cut before its first move finished has no line to show
   if (depth < ROOT_LIVE_PV_DEPTH && rootMoveCount > 0 && alpha != STOPPED_SCORE) printBestLine(alpha);
@@ -244,6 +250,31 @@ void Worker::printFailHigh(Move move, int score) {
   pos.updateScoresForMove(move);
 }
 
+// The iterations of every worker, from iterationDepth on, until the stop or
+// the last depth; the deciding worker also takes over a helper's deeper
+// iteration and decides when to stop. True when it decided so.
+bool Worker::deepen(int& score) {
+  int previousScore = score;
+  while (!searchStopped() && (decides() || int(iterationDepth) <= lastIterationDepth())) {
+    const int depth = int(iterationDepth);
+    if (decides() && !severalLines()) followHelpersAt(*this, depth);
+    score = searchRoot(depth, -INFINITE_SCORE, INFINITE_SCORE);
+    if (!decides()) {
+      if (!searchStopped()) publishIteration(depth, score, pv[0].moves, pv[0].length);
+    } else {
+      const bool taken = adoptHelpersIteration(score);
+      if (!taken && searchStopped() && score == STOPPED_SCORE) score = previousScore;
+      noteTimeSpent();
+      if (shouldStopAfterIteration(score)) return true;
+    }
+    if (int(iterationDepth) >= lastIterationDepth()) break;
+    ++iterationDepth;
+    if (searchStopped()) break;
+    previousScore = score;
+  }
+  return false;
+}
+
 SearchResult Worker::iterativeDeepening() {
   // 1. engineBusy stays up until the front end has reported the result
   markEngineBusy();
@@ -256,32 +287,12 @@ SearchResult Worker::iterativeDeepening() {
   buildRootMoves(pos.sideToMoveInCheck());
   keepSearchMoves();
   if (rootMoveCount > 0) startHelpers(*this);
-  const bool severalLines = beginRootLines();
+  beginRootLines();
 
   // 3. iterations
   int score = DRAW_SCORE;
-  int previousScore = DRAW_SCORE;
-  bool decided = false;
   if (searchStopped()) noteTimeSpent();
-  while (!searchStopped()) {
-    if (severalLines) {
-      score = searchRootLines(int(iterationDepth));
-    } else {
-      followHelpersAt(*this, int(iterationDepth));
-      score = searchRoot(int(iterationDepth), -INFINITE_SCORE, INFINITE_SCORE);
-    }
-    const bool taken = adoptHelpersIteration(score);
-    if (!taken && searchStopped() && score == STOPPED_SCORE) score = previousScore;
-    noteTimeSpent();
-    if (shouldStopAfterIteration(score)) {
-      decided = true;
-      break;
-    }
-    if (int(iterationDepth) >= lastIterationDepth()) break;
-    ++iterationDepth;
-    if (searchStopped()) break;
-    previousScore = score;
-  }
+  const bool decided = deepen(score);
   holdUntilReleased();
   const SearchStatistics helpers = stopHelpers(*this);
 

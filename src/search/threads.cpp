@@ -272,7 +272,7 @@ bool decidingJobPending() { return pool().deciding().pending(); }
 void waitForDecidingJob() { pool().deciding().wait(); }
 
 void startHelpers(const Worker& decider) {
-  threadsInSearch = searchThreads();
+  threadsInSearch = decider.settings.threads;
   if (threadsInSearch <= 1) return;
   pool().reserveHelpers(threadsInSearch - 1);
   spreadOutFlag.store(true, std::memory_order_relaxed);

@@ -21,6 +21,7 @@
 #include "search/output.h"
 #include "search/records.h"
 #include "search/rootsearch.h"
+#include "search/settings.h"
 #include "search/threads.h"
 
 // the lines of several best lines at the root (MultiPV), kept by the deciding worker
@@ -49,6 +50,8 @@ class Worker {
   uint32_t iterationDepth = 0;
   uint32_t rootStableIterations = 0;
   PawnCache pawns;
+  // what the deciding worker's search was launched with
+  SearchSettings settings;
 
   // ---- the stop --------------------------------------------------------------
   // The stop flag the search obeys: the engine's stop for the deciding
@@ -118,15 +121,12 @@ class Worker {
   SearchResult iterativeDeepening();
   int searchRoot(int depth, int alpha, int beta);
   void printFailHigh(Move move, int score);
-  // the deciding worker once its root list is built: the count it keeps (no
-  // more than the root moves) and no line shown yet; true when the option
-  // asks for more than one line and there is a move
-  bool beginRootLines();
-  // One iteration at depth over the root list, built and not empty. Prints
-  // the lines, leaves line 1 in pv[0] and puts the lines first in the root
-  // list for the next iteration. Returns line 1's score, or -INFINITE_SCORE
-  // when the stop came before any line had a score.
-  int searchRootLines(int depth);
+  // Several best lines (the MultiPV option), on the deciding worker alone:
+  // once its root list is built, the count it keeps (no more than the root
+  // moves) and no line shown yet
+  void beginRootLines();
+  // whether this worker's iterations give several lines
+  bool severalLines() const;
   // a helper's iterations over the root the deciding worker handed it
   void helperIterations();
 
@@ -174,7 +174,15 @@ class Worker {
   bool decideResignation(int score);
   bool adoptHelpersIteration(int& score);
   SearchResult resultOf(int score);
-  // multipv.cpp
+  bool deepen(int& score);
+  // multipv.cpp: with several lines, each root move of an iteration is
+  // searched against the lines kept so far; once all are, the iteration
+  // prints the lines, leaves line 1 in pv[0] and puts the lines first in the
+  // root list for the next iteration, and returns line 1's score, or
+  // STOPPED_SCORE when the stop came before any line had a score
+  void beginIterationLines();
+  void searchLine(Move move, int depth);
+  int settleIteration();
   int fullWindow(int depth, int alpha);
   int searchLineMove(int depth, int alpha);
   void addFreshLine(Move move, int score, int depth);
