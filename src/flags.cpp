@@ -1,18 +1,33 @@
 #include "flags.h"
 
-namespace detail {
-std::atomic<bool> engineBusy{false};
-std::atomic<bool> stopSearch{false};
-std::atomic<bool> stopRequested{false};
-std::atomic<bool> analyzeMode{false};
-std::atomic<bool> pondering{false};
-bool forceMode = false;
-bool quitRequested = false;
-std::atomic<bool> xboardMode{false};
-std::atomic<bool> uciMode{false};
-std::atomic<bool> discardResult{false};
-std::atomic<bool> decidingStop{false};
-}  // namespace detail
+namespace {
+struct ControlFlags {
+  std::atomic<bool> engineBusy{false};
+  std::atomic<bool> stopSearch{false};
+  std::atomic<bool> stopRequested{false};
+  std::atomic<bool> analyzeMode{false};
+  std::atomic<bool> pondering{false};
+  bool forceMode = false;
+  bool quitRequested = false;
+  std::atomic<bool> xboardMode{false};
+  std::atomic<bool> uciMode{false};
+  std::atomic<bool> discardResult{false};
+  std::atomic<bool> decidingStop{false};
+};
+constinit ControlFlags flags;
+}  // namespace
+
+const std::atomic<bool>& engineBusy = flags.engineBusy;
+const std::atomic<bool>& stopSearch = flags.stopSearch;
+const std::atomic<bool>& stopRequested = flags.stopRequested;
+const std::atomic<bool>& analyzeMode = flags.analyzeMode;
+const std::atomic<bool>& pondering = flags.pondering;
+const bool& forceMode = flags.forceMode;
+const bool& quitRequested = flags.quitRequested;
+const std::atomic<bool>& xboardMode = flags.xboardMode;
+const std::atomic<bool>& uciMode = flags.uciMode;
+const std::atomic<bool>& discardResult = flags.discardResult;
+const std::atomic<bool>& decidingStop = flags.decidingStop;
 
 void resetFlags() {
   resetSearchFlags();
@@ -20,87 +35,87 @@ void resetFlags() {
 }
 
 void resetSearchFlags() {
-  detail::engineBusy = false;
-  detail::stopSearch = false;
-  detail::stopRequested = false;
-  detail::analyzeMode = false;
-  detail::pondering = false;
-  detail::forceMode = false;
-  detail::quitRequested = false;
-  detail::discardResult = false;
-  detail::decidingStop = false;
+  flags.engineBusy = false;
+  flags.stopSearch = false;
+  flags.stopRequested = false;
+  flags.analyzeMode = false;
+  flags.pondering = false;
+  flags.forceMode = false;
+  flags.quitRequested = false;
+  flags.discardResult = false;
+  flags.decidingStop = false;
 }
 
 void beginSearch() {
-  detail::stopSearch = false;
-  detail::stopRequested = false;
-  detail::discardResult = false;
-  detail::decidingStop = false;
-  detail::engineBusy = true;
+  flags.stopSearch = false;
+  flags.stopRequested = false;
+  flags.discardResult = false;
+  flags.decidingStop = false;
+  flags.engineBusy = true;
 }
 
 void cancelSearch() {
-  detail::engineBusy = false;
-  detail::analyzeMode = false;
-  detail::pondering = false;
+  flags.engineBusy = false;
+  flags.analyzeMode = false;
+  flags.pondering = false;
 }
 
-void markEngineBusy() { detail::engineBusy = true; }
+void markEngineBusy() { flags.engineBusy = true; }
 
-void markEngineIdle() { detail::engineBusy = false; }
+void markEngineIdle() { flags.engineBusy = false; }
 
 void requestStop() {
-  detail::stopRequested = true;
-  detail::stopSearch = true;
-  detail::decidingStop = true;
+  flags.stopRequested = true;
+  flags.stopSearch = true;
+  flags.decidingStop = true;
 }
 
-void discardSearchResult() { detail::discardResult = true; }
+void discardSearchResult() { flags.discardResult = true; }
 
 void limitReached() {
-  detail::stopSearch = true;
-  detail::decidingStop = true;
+  flags.stopSearch = true;
+  flags.decidingStop = true;
 }
 
-void followSearchStop() { detail::decidingStop = detail::stopSearch.load(); }
+void followSearchStop() { flags.decidingStop = flags.stopSearch.load(); }
 
-void stopDecidingThread() { detail::decidingStop = true; }
+void stopDecidingThread() { flags.decidingStop = true; }
 
-void clearSearchStop() { detail::stopSearch = false; }
+void clearSearchStop() { flags.stopSearch = false; }
 
-void enterAnalyzeMode() { detail::analyzeMode = true; }
+void enterAnalyzeMode() { flags.analyzeMode = true; }
 
-void leaveAnalyzeMode() { detail::analyzeMode = false; }
+void leaveAnalyzeMode() { flags.analyzeMode = false; }
 
 void beginAnalysisMode() {
-  detail::forceMode = false;
-  detail::analyzeMode = true;
+  flags.forceMode = false;
+  flags.analyzeMode = true;
 }
 
 void endAnalysisAfterSearch() {
-  if (!detail::xboardMode) detail::analyzeMode = false;
+  if (!flags.xboardMode) flags.analyzeMode = false;
 }
 
-void beginPondering() { detail::pondering = true; }
+void beginPondering() { flags.pondering = true; }
 
-void endPondering() { detail::pondering = false; }
+void endPondering() { flags.pondering = false; }
 
 void enterForceMode() {
-  detail::analyzeMode = false;
-  detail::forceMode = true;
+  flags.analyzeMode = false;
+  flags.forceMode = true;
 }
 
-void leaveForceMode() { detail::forceMode = false; }
+void leaveForceMode() { flags.forceMode = false; }
 
-void requestQuit() { detail::quitRequested = true; }
+void requestQuit() { flags.quitRequested = true; }
 
-void withdrawQuit() { detail::quitRequested = false; }
+void withdrawQuit() { flags.quitRequested = false; }
 
 void enterXboardMode() { setProtocolModes(false, true); }
 
-void enterUciMode() { detail::uciMode = true; }
+void enterUciMode() { flags.uciMode = true; }
 
 void setProtocolModes(bool uci, bool xboard) {
-  detail::xboardMode = xboard;
-  detail::uciMode = uci;
+  flags.xboardMode = xboard;
+  flags.uciMode = uci;
 }

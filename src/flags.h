@@ -1,44 +1,32 @@
 // The control flags the front end, the search and the time control share.
-// Everyone reads them; they change only through the transitions below, which
-// this module owns and the front end drives. The atomic ones are touched by
-// both threads, with plain loads and stores.
+// They are one record private to flags.cpp: everyone reads them through the
+// read-only views below, and they change only through the transitions
+// below, which the front end drives. The atomic ones are touched by several
+// threads, with plain loads and stores.
 #pragma once
 
 #include <atomic>
 
-namespace detail {  // written by flags.cpp alone
-extern std::atomic<bool> engineBusy;
-extern std::atomic<bool> stopSearch;
-extern std::atomic<bool> stopRequested;
-extern std::atomic<bool> analyzeMode;
-extern std::atomic<bool> pondering;
-extern bool forceMode;
-extern bool quitRequested;
-extern std::atomic<bool> xboardMode;
-extern std::atomic<bool> uciMode;
-extern std::atomic<bool> discardResult;
-extern std::atomic<bool> decidingStop;
-}  // namespace detail
 
-inline constexpr const std::atomic<bool>& engineBusy = detail::engineBusy;
-inline constexpr const std::atomic<bool>& stopSearch = detail::stopSearch;
+extern const std::atomic<bool>& engineBusy;
+extern const std::atomic<bool>& stopSearch;
 // the front end told the running search to stop (stop, ?, a reset, quit);
 // a node limit raises stopSearch alone, so an analysis or a ponder search
 // that reaches it can wait for this before it reports
-inline constexpr const std::atomic<bool>& stopRequested = detail::stopRequested;
-inline constexpr const std::atomic<bool>& analyzeMode = detail::analyzeMode;
-inline constexpr const std::atomic<bool>& pondering = detail::pondering;
-inline constexpr const bool& forceMode = detail::forceMode;
-inline constexpr const bool& quitRequested = detail::quitRequested;
-inline constexpr const std::atomic<bool>& xboardMode = detail::xboardMode;
-inline constexpr const std::atomic<bool>& uciMode = detail::uciMode;
+extern const std::atomic<bool>& stopRequested;
+extern const std::atomic<bool>& analyzeMode;
+extern const std::atomic<bool>& pondering;
+extern const bool& forceMode;
+extern const bool& quitRequested;
+extern const std::atomic<bool>& xboardMode;
+extern const std::atomic<bool>& uciMode;
 // set by force, new and result before they stop a search: the stopped search
 // then neither plays nor prints a move
-inline constexpr const std::atomic<bool>& discardResult = detail::discardResult;
+extern const std::atomic<bool>& discardResult;
 // the stop the deciding thread obeys while helpers search beside it: every
 // stop of the search raises it at once, and so does a helper's finished
 // iteration that the deciding thread can take over
-inline constexpr const std::atomic<bool>& decidingStop = detail::decidingStop;
+extern const std::atomic<bool>& decidingStop;
 
 // every flag back to false, as at start-up
 void resetFlags();

@@ -22,9 +22,19 @@
 #include "timectl/timecontrol.h"
 #include "search/worker.h"
 
-uint32_t detail::resignCount = 0;
-uint64_t detail::totalNodes = 0;
-double detail::totalTime = 0.0;
+namespace {
+// the totals since the engine reset, the deciding worker's to write
+struct SearchTotals {
+  uint32_t resignCount = 0;
+  uint64_t nodes = 0;
+  double time = 0.0;
+};
+constinit SearchTotals totals;
+}  // namespace
+
+const uint32_t& resignCount = totals.resignCount;
+const uint64_t& totalNodes = totals.nodes;
+const double& totalTime = totals.time;
 
 namespace {
 
@@ -89,9 +99,9 @@ bool Worker::shouldStopAfterIteration(int score) const {
 
 bool Worker::decideResignation(int score) {
   if (score < -RESIGN_SCORE)
-    ++detail::resignCount;
+    ++totals.resignCount;
   else
-    detail::resignCount = 0;
+    totals.resignCount = 0;
   // UCI has no resign; with no legal move the report states the result instead
   if (analyzeMode || uciMode || discardResult || rootMoveCount == 0) return false;
   const bool lostForSure = !searchStopped() && score < -MATE_BOUND;
@@ -151,9 +161,9 @@ SearchResult Worker::resultOf(int score) {
 
 void resetSearchTotals() {
   decidingWorker().clearNodeCount();
-  detail::totalNodes = 0;
-  detail::totalTime = 0.0;
-  detail::resignCount = 0;
+  totals.nodes = 0;
+  totals.time = 0.0;
+  totals.resignCount = 0;
 }
 
 void Worker::prepareSearch() {
@@ -306,8 +316,8 @@ SearchResult Worker::iterativeDeepening() {
   SearchResult result = resultOf(score);
   result.statistics = searchStatistics();
   addStatistics(result.statistics, helpers);
-  detail::totalTime += timeSettings.timeSpent;
-  detail::totalNodes += result.statistics.nodes;
+  totals.time += timeSettings.timeSpent;
+  totals.nodes += result.statistics.nodes;
   stopSearchClock();
   return result;
 }

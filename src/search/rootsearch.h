@@ -19,16 +19,11 @@ struct SearchResult {
   SearchStatistics statistics{};
 };
 
-namespace detail {  // written by rootsearch.cpp alone
-extern uint32_t resignCount;
-extern uint64_t totalNodes;
-extern double totalTime;
-}  // namespace detail
 // searches in a row that found the engine lost, for the resignation rule
-inline constexpr const uint32_t& resignCount = detail::resignCount;
+extern const uint32_t& resignCount;
 // the nodes and the seconds of every search since the engine reset
-inline constexpr const uint64_t& totalNodes = detail::totalNodes;
-inline constexpr const double& totalTime = detail::totalTime;
+extern const uint64_t& totalNodes;
+extern const double& totalTime;
 
 // the engine reset: no node counted, no searches counted, no resignation pending
 void resetSearchTotals();

@@ -8,12 +8,8 @@
 #include "flags.h"
 #include "timectl/timer.h"
 
-namespace detail {
-constinit TimeSettings timeSettings;
-}
-
 namespace {
-constexpr TimeSettings& settings = detail::timeSettings;
+constinit TimeSettings settings;
 constexpr double UNLIMITED_TIME = std::numeric_limits<double>::infinity();
 constexpr double DEFAULT_GAME_TIME = 300000000.0;  // five minutes
 constexpr int32_t GAME_MOVES_TO_GO = 32;           // a whole game is planned as this many moves
@@ -25,6 +21,12 @@ constexpr double HARD_LIMIT_FACTOR = 10.0;  // a loose search is cut at this man
 constexpr double LATE_PONDERHIT_FACTOR = 5.0;
 constexpr uint64_t POLLS_PER_CLOCK_READ_MASK = 8191;  // loose mode reads the clock every 16th poll
 constexpr uint64_t POLL_INTERVAL = 512;
+
+}  // namespace
+
+const TimeSettings& timeSettings = settings;
+
+namespace {
 
 // ponderHit runs on the main thread while the search runs: it reads these
 // copies, which the search thread publishes, instead of the timer's fields

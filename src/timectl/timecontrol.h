@@ -11,7 +11,10 @@ constexpr int32_t NO_DEPTH_LIMIT = 100;
 // The settings the front ends sent and the share of the running search, as
 // one value: the search, the front end and the output read it, and only the
 // functions below write it. The main thread writes the settings while no
-// search runs; the atomic fields are written while one does.
+// search runs. While one runs, the search thread alone writes the share and
+// the time spent (timeToThink, timeSpent, searchStartTime), which the main
+// thread reads only once the search has ended; the atomic fields are those
+// both threads touch during a search.
 struct TimeSettings {
   int32_t depthLimit = NO_DEPTH_LIMIT;
   int32_t nodeLimit = 0;
@@ -34,10 +37,8 @@ struct TimeSettings {
   std::atomic<double> moveOverhead{0.0};
 };
 
-namespace detail {  // written by timecontrol.cpp alone
-extern TimeSettings timeSettings;
-}
-inline constexpr const TimeSettings& timeSettings = detail::timeSettings;
+// the one record of the settings, private to timecontrol.cpp; a read-only view
+extern const TimeSettings& timeSettings;
 
 // microseconds kept back from the clock in every plan
 constexpr double TIME_RESERVE = 50000.0;
