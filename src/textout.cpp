@@ -4,13 +4,14 @@
 #include <mutex>
 #include <sstream>
 
-RealFormat realFormat = RealFormat::General;
-
 namespace {
+RealFormat format = RealFormat::General;
 std::mutex outputLock;
 bool capturing = false;
 std::vector<std::string> capturedLines;
 }  // namespace
+
+const RealFormat& realFormat = format;
 
 void writeLine(const std::string& line) {
   std::lock_guard<std::mutex> guard(outputLock);
@@ -23,7 +24,7 @@ void writeLine(const std::string& line) {
   std::fflush(stdout);
 }
 
-void setRealFormat(RealFormat format) { realFormat = format; }
+void setRealFormat(RealFormat chosen) { format = chosen; }
 
 std::string formatReal(double value) {
   std::ostringstream text;

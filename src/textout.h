@@ -11,7 +11,7 @@ void writeLine(const std::string& line);
 // The console's sticky floating-point format: the stream default (six
 // significant digits), then fixed with 4 or 1 decimals once switched.
 enum class RealFormat { General, Fixed4, Fixed1 };
-extern RealFormat realFormat;
+extern const RealFormat& realFormat;
 void setRealFormat(RealFormat format);
 std::string formatReal(double value);
 

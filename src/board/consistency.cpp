@@ -6,7 +6,13 @@
 #include "board/psqt.h"
 #include "board/zobrist.h"
 
-bool checkEveryMove = false;
+namespace {
+bool checkAll = false;
+}  // namespace
+
+const bool& checkEveryMove = checkAll;
+
+void setCheckEveryMove(bool on) { checkAll = on; }
 
 bool Position::listIsConsistent(int side) const {
   const PieceList& list = pieceList[side];

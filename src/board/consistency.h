@@ -8,7 +8,8 @@
 #include "board/position.h"
 
 // off unless a debug run asks for it; release builds never check
-extern bool checkEveryMove;
+extern const bool& checkEveryMove;
+void setCheckEveryMove(bool on);
 inline void checkPositionIfAsked([[maybe_unused]] const Position& pos) {
   assert(!checkEveryMove || pos.isConsistent());
 }

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <limits>
 
-std::vector<float> tuningWeights;
-
 namespace {
+
+std::vector<float> weights;
 
 struct TuningName {
   const char* name;
@@ -31,19 +31,21 @@ const TuningName* findTuningName(const std::string& name) {
 // a wrong name empties the list; a good name afterwards grows it back with
 // the start-up value so that its own position exists again
 void storeWeight(size_t index, float value) {
-  if (index >= tuningWeights.size()) tuningWeights.resize(index + 1, DEFAULT_TUNING_WEIGHT);
-  tuningWeights[index] = value;
+  if (index >= weights.size()) weights.resize(index + 1, DEFAULT_TUNING_WEIGHT);
+  weights[index] = value;
 }
 
 }  // namespace
 
-void initTuningWeights() { tuningWeights.push_back(DEFAULT_TUNING_WEIGHT); }
+const std::vector<float>& tuningWeights = weights;
+
+void initTuningWeights() { weights.push_back(DEFAULT_TUNING_WEIGHT); }
 
 bool setTuningValue(const std::string& name, const std::string& value) {
   if (const TuningName* entry = findTuningName(name)) {
     storeWeight(entry->index, toSingle(std::atof(value.c_str())));
     return true;
   }
-  tuningWeights.clear();
+  weights.clear();
   return false;
 }

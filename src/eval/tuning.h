@@ -8,7 +8,7 @@
 // start-up puts this one value in the list
 constexpr float DEFAULT_TUNING_WEIGHT = 1.0f;
 
-extern std::vector<float> tuningWeights;
+extern const std::vector<float>& tuningWeights;
 
 // stores the value (read leniently) under a known name and returns true; an
 // unknown name empties the list and returns false

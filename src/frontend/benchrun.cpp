@@ -38,7 +38,7 @@ const std::array<const char*, 12> benchPositions = {
 void prepareUntimedSearch(int depth, int nodeLimit) {
   setDepthOnlySearch(depth, nodeLimit);
   resetSearchFlags();
-  shuffleRootMoves = false;
+  setRootShuffle(false);
 }
 
 uint64_t benchSearchNodes(const char* fen, int depth) {

@@ -21,10 +21,9 @@
 #include "search/output.h"
 #include "timectl/timecontrol.h"
 
-std::atomic<bool> searchFinished{false};
-std::string launchFen;
-
 namespace {
+std::atomic<bool> finished{false};
+std::string fenAtLaunch;
 // chosen on the main thread at the launch, which owns the book; the thread
 // plays it in place of a search
 Move bookMove = NO_MOVE;
@@ -37,6 +36,9 @@ Move pendingGameMove = NO_MOVE;
 std::mutex afterMoveMutex;
 std::vector<std::string> afterMoveLines;
 }  // namespace
+
+const std::atomic<bool>& searchFinished = finished;
+const std::string& launchFen = fenAtLaunch;
 
 void applyPendingGameMove() {
   if (isNoMove(pendingGameMove)) return;
@@ -54,8 +56,8 @@ void joinSearchThread() {
 void startSearchThread() {
   applyPendingHashClear();
   bookMove = bookMoveForLaunch();
-  searchFinished = false;
-  launchFen = gameBoard().fenString();
+  finished = false;
+  fenAtLaunch = gameBoard().fenString();
   // the front end's board is never a search's board: the worker takes a
   // copy, and the options as they stand now
   decidingWorker().pos = gameBoard();
@@ -70,7 +72,7 @@ void startSearchThread() {
 
 void finishWith(const std::vector<std::string>& lines) {
   std::lock_guard<std::mutex> lock(afterMoveMutex);
-  searchFinished = true;
+  finished = true;
   for (const std::string& line : lines) writeLine(line);
   for (const std::string& line : afterMoveLines) writeLine(line);
   afterMoveLines.clear();
@@ -97,7 +99,7 @@ void searchThreadBody() {
 
 void writeWhenCaughtUp(const std::string& line) {
   std::lock_guard<std::mutex> lock(afterMoveMutex);
-  if (engineBusy && !searchFinished && !analyzeMode && !pondering)
+  if (engineBusy && !finished && !analyzeMode && !pondering)
     afterMoveLines.push_back(line);
   else
     writeLine(line);
@@ -184,7 +186,7 @@ void joinSearch() {
 
 void joinFinishedSearch() {
   if (!decidingJobPending()) return;
-  if (searchFinished || !engineBusy) joinSearchThread();
+  if (finished || !engineBusy) joinSearchThread();
 }
 
 bool analysisFollowsBoard() { return analyzeMode && !uciMode && !forceMode; }

@@ -14,9 +14,9 @@
 
 // raised by the search thread once its result is printed and every change
 // of shared state is done; the main thread then joins before reading on
-extern std::atomic<bool> searchFinished;
+extern const std::atomic<bool>& searchFinished;
 // the position a running search started from, for `fen` while it runs
-extern std::string launchFen;
+extern const std::string& launchFen;
 
 // a search was launched and has not been joined yet, finished or not
 bool searchPending();

@@ -16,9 +16,14 @@
 
 constexpr uint32_t SHUFFLED_ROOT_MOVES = 4;
 
-bool shuffleRootMoves = true;
+namespace {
+bool shuffle = true;
+std::vector<Move> allowedMoves;
+}  // namespace
 
-static std::vector<Move> allowedMoves;
+const bool& shuffleRootMoves = shuffle;
+
+void setRootShuffle(bool on) { shuffle = on; }
 
 void Worker::shuffleFirstMoves() {
   std::srand(unsigned(std::time(nullptr)));

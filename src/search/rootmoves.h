@@ -6,8 +6,9 @@
 
 #include "types.h"
 
-// tests and the bench turn the clock-seeded shuffle off for reproducible runs
-extern bool shuffleRootMoves;
+// the tests and the bench turn the clock-seeded shuffle off for reproducible runs
+extern const bool& shuffleRootMoves;
+void setRootShuffle(bool on);
 
 // The moves a UCI go searchmoves allows the next search; none set allows
 // all. The front end sets them before the launch, and the search that

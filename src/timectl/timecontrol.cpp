@@ -10,6 +10,8 @@
 
 namespace {
 constinit TimeSettings settings;
+// the running search's clock
+Timer searchTimer;
 constexpr double UNLIMITED_TIME = std::numeric_limits<double>::infinity();
 constexpr double DEFAULT_GAME_TIME = 300000000.0;  // five minutes
 constexpr int32_t GAME_MOVES_TO_GO = 32;           // a whole game is planned as this many moves

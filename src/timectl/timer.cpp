@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-Timer searchTimer;
 
 namespace {
 using Clock = std::chrono::steady_clock;

@@ -26,4 +26,3 @@ class Timer {
   static int64_t counterNow();
 };
 
-extern Timer searchTimer;
