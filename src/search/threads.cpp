@@ -132,29 +132,31 @@ class WorkerThread {
   bool quitting_ = false;
 };
 
-// The workers and their threads: the deciding one first, then the helpers,
-// which the pool grows to the count a search asks for.
+// The workers and their threads: the deciding one, which the front end
+// reaches, and the helpers, which only the deciding worker's thread grows
+// and starts, to the count a search asks for.
 class Pool {
  public:
-  Pool() { threads_.push_back(std::make_unique<WorkerThread>(0)); }
+  Pool() : deciding_(std::make_unique<WorkerThread>(0)) {}
 
-  WorkerThread& deciding() { return *threads_[0]; }
+  WorkerThread& deciding() { return *deciding_; }
 
   // grows the pool to count helpers, as far as the system lets it
   void reserveHelpers(int count) {
-    while (int(threads_.size()) <= count) {
-      auto helper = std::make_unique<WorkerThread>(int(threads_.size()));
+    while (int(helpers_.size()) < count) {
+      auto helper = std::make_unique<WorkerThread>(int(helpers_.size()) + 1);
       try {
         helper->ensureStarted();
       } catch (const std::system_error&) {
         return;
       }
-      threads_.push_back(std::move(helper));
+      helpers_.push_back(std::move(helper));
     }
   }
 
-  int helpersAvailable() const { return int(threads_.size()) - 1; }
-  Worker& helper(int number) { return *threads_[size_t(number)]->worker; }
+  int helpersAvailable() const { return int(helpers_.size()); }
+  Worker& helper(int number) { return *helpers_[size_t(number - 1)]->worker; }
+  WorkerThread& helperThread(int number) { return *helpers_[size_t(number - 1)]; }
 
   // The helpers take the decider's position and root list and run their
   // iterations; the pool counts them parked again as each finishes.
@@ -170,7 +172,7 @@ class Pool {
       w.pos = decider.pos;
       std::copy(decider.rootMoves, decider.rootMoves + MAX_MOVES, w.rootMoves);
       w.rootMoveCount = decider.rootMoveCount;
-      threads_[size_t(i)]->start([&w] {
+      helperThread(i).start([&w] {
         w.helperIterations();
         w.parkedCounts = w.counts;
         w.publishedNodes.store(w.nodeCount(), std::memory_order_relaxed);
@@ -182,7 +184,7 @@ class Pool {
     for (int i = 1; i <= active_; i++) helper(i).ownStop.store(true, std::memory_order_relaxed);
     SearchStatistics sum{};
     for (int i = 1; i <= active_; i++) {
-      threads_[size_t(i)]->wait();
+      helperThread(i).wait();
       addStatistics(sum, helper(i).parkedCounts);
     }
     active_ = 0;
@@ -200,7 +202,8 @@ class Pool {
   }
   uint64_t publishedNodes() const {
     uint64_t sum = 0;
-    for (int i = 1; i <= active_; i++) sum += threads_[size_t(i)]->worker->publishedNodes.load(std::memory_order_relaxed);
+    for (int i = 1; i <= active_; i++)
+      sum += helpers_[size_t(i - 1)]->worker->publishedNodes.load(std::memory_order_relaxed);
     return sum;
   }
 
@@ -224,9 +227,14 @@ class Pool {
 
   std::atomic<int> finishedDepth{0};
   std::atomic<uint64_t> decidingNodes{0};  // as of the deciding worker's last poll
+  // the deciding worker's alone: the count the running search started with,
+  // and the depth it searches while it follows the helpers (0 when not)
+  int threadsInSearch = 1;
+  int followedDepth = 0;
 
  private:
-  std::vector<std::unique_ptr<WorkerThread>> threads_;
+  std::unique_ptr<WorkerThread> deciding_;
+  std::vector<std::unique_ptr<WorkerThread>> helpers_;
   int active_ = 0;  // helpers in the current search
   std::mutex finishedMutex_;
   FinishedIteration finished_;
@@ -238,11 +246,6 @@ Pool& pool() {
 }
 
 std::atomic<int> wantedThreads{1};
-// the count the running search started with; the deciding worker's alone
-int threadsInSearch = 1;
-// the depth the deciding worker searches while it follows the helpers, 0
-// when not; only the deciding worker reads or writes it
-int followedDepth = 0;
 
 }  // namespace
 
@@ -272,24 +275,24 @@ bool decidingJobPending() { return pool().deciding().pending(); }
 void waitForDecidingJob() { pool().deciding().wait(); }
 
 void startHelpers(const Worker& decider) {
-  threadsInSearch = decider.settings.threads;
-  if (threadsInSearch <= 1) return;
-  pool().reserveHelpers(threadsInSearch - 1);
+  pool().threadsInSearch = decider.settings.threads;
+  if (pool().threadsInSearch <= 1) return;
+  pool().reserveHelpers(pool().threadsInSearch - 1);
   spreadOutFlag.store(true, std::memory_order_relaxed);
-  pool().startHelpers(decider, threadsInSearch - 1);
+  pool().startHelpers(decider, pool().threadsInSearch - 1);
 }
 
 SearchStatistics stopHelpers(Worker& decider) {
-  if (threadsInSearch <= 1) return SearchStatistics{};
-  threadsInSearch = 1;
-  followedDepth = 0;
+  if (pool().threadsInSearch <= 1) return SearchStatistics{};
+  pool().threadsInSearch = 1;
+  pool().followedDepth = 0;
   decider.stopFlag = &stopSearch;
   spreadOutFlag.store(false, std::memory_order_relaxed);
   return pool().stopHelpers();
 }
 
 uint64_t nodesAllThreads(const Worker& decider) {
-  return threadsInSearch <= 1 ? decider.nodeCount() : decider.nodeCount() + pool().publishedNodes();
+  return pool().threadsInSearch <= 1 ? decider.nodeCount() : decider.nodeCount() + pool().publishedNodes();
 }
 
 void publishIteration(int depth, int score, const Move* line, int length) {
@@ -297,24 +300,24 @@ void publishIteration(int depth, int score, const Move* line, int length) {
 }
 
 void followHelpersAt(Worker& decider, int depth) {
-  if (threadsInSearch <= 1) return;
-  followedDepth = depth;
+  if (pool().threadsInSearch <= 1) return;
+  pool().followedDepth = depth;
   followSearchStop();
   decider.stopFlag = &decidingStop;
 }
 
 bool takeHelperIteration(int depth, FinishedIteration& out) {
-  if (followedDepth == 0 || !pool().take(depth, out)) return false;
+  if (pool().followedDepth == 0 || !pool().take(depth, out)) return false;
   followSearchStop();
   return true;
 }
 
 void pollDecider(const Worker& decider) {
   checkLimits(decider.nodeCount(), nodesAllThreads(decider));
-  if (threadsInSearch > 1) pool().decidingNodes.store(decider.nodeCount(), std::memory_order_relaxed);
+  if (pool().threadsInSearch > 1) pool().decidingNodes.store(decider.nodeCount(), std::memory_order_relaxed);
   // stopSearch again: a stop that came while followSearchStop copied it
-  if (followedDepth > 0 && (stopSearch.load(std::memory_order_relaxed) ||
-                            pool().finishedDepth.load(std::memory_order_relaxed) >= followedDepth))
+  if (pool().followedDepth > 0 && (stopSearch.load(std::memory_order_relaxed) ||
+                            pool().finishedDepth.load(std::memory_order_relaxed) >= pool().followedDepth))
     stopDecidingThread();
 }
 
