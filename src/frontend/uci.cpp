@@ -275,8 +275,10 @@ void parseGoParameters(const std::string& rest) {
   if (moveTime >= 0.0) setGoMoveTime(moveTime);
 }
 
+// a go while a search runs ends that search as stop would, its bestmove
+// printed, and then starts the new one: every go gets its bestmove, in order
 void uciGoCommand(const std::string& rest) {
-  if (engineBusy) return;
+  if (engineBusy || searchPending()) stopAndJoin();
   parseGoParameters(rest);
   launchSearch();
 }

@@ -154,6 +154,11 @@ class Pool {
     }
   }
 
+  // ends the helpers beyond count, whose threads are parked
+  void trimHelpers(int count) {
+    while (int(helpers_.size()) > count) helpers_.pop_back();
+  }
+
   int helpersAvailable() const { return int(helpers_.size()); }
   Worker& helper(int number) { return *helpers_[size_t(number - 1)]->worker; }
   WorkerThread& helperThread(int number) { return *helpers_[size_t(number - 1)]; }
@@ -249,11 +254,16 @@ std::atomic<int> wantedThreads{1};
 
 }  // namespace
 
+// Fewer threads than the pool holds: the spare ones end now while no search
+// runs, else when the next search starts its helpers.
 int setSearchThreads(int64_t count) {
   const int clamped = int(std::clamp<int64_t>(count, 1, MAX_SEARCH_THREADS));
   wantedThreads.store(clamped, std::memory_order_relaxed);
+  if (!decidingJobPending()) pool().trimHelpers(clamped - 1);
   return clamped;
 }
+
+int helperThreadCount() { return pool().helpersAvailable(); }
 
 int searchThreads() { return wantedThreads.load(std::memory_order_relaxed); }
 
@@ -276,6 +286,7 @@ void waitForDecidingJob() { pool().deciding().wait(); }
 
 void startHelpers(const Worker& decider) {
   pool().threadsInSearch = decider.settings.threads;
+  pool().trimHelpers(pool().threadsInSearch - 1);
   if (pool().threadsInSearch <= 1) return;
   pool().reserveHelpers(pool().threadsInSearch - 1);
   spreadOutFlag.store(true, std::memory_order_relaxed);

@@ -21,6 +21,8 @@ class Worker;
 // the front end sets it, a running search keeps the count it started with
 int setSearchThreads(int64_t count);
 int searchThreads();
+// the helper threads the pool keeps now
+int helperThreadCount();
 
 // The deciding worker and its thread. The front end hands it a job (a
 // search and its report), finds out whether one is still owed a wait, and
