@@ -85,15 +85,16 @@ uint64_t benchPerft(bool deep) {
   uint64_t total = 0;
   bool allRight = true, firstPass = true;
   std::vector<std::string> lines;
+  Position pos;
   const Figure figure = measureRuns([&] {
     Pass pass;
     int index = 0;
     for (const PerftCase& c : perftCases) {
       const int depth = deep ? c.deepDepth : c.quickDepth;
       const uint64_t expected = deep ? c.deepCount : quickCounts[index++];
-      setPosition(c.fen);
+      pos.setPosition(c.fen);
       const auto start = std::chrono::steady_clock::now();
-      const uint64_t count = perft(depth);
+      const uint64_t count = pos.perft(depth);
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       pass.count += count;
       pass.seconds += seconds;
@@ -118,12 +119,13 @@ uint64_t benchPerft(bool deep) {
 // Our leaf rate beside stockfish's on the six positions at their full depths.
 void benchPerftPeers() {
   announce("perft, tarvik on the six positions at their full depths");
-  const Figure ours = measureRuns([] {
+  Position pos;
+  const Figure ours = measureRuns([&] {
     Pass pass;
     for (const PerftCase& c : perftCases) {
-      setPosition(c.fen);
+      pos.setPosition(c.fen);
       auto start = std::chrono::steady_clock::now();
-      pass.count += perft(c.deepDepth);
+      pass.count += pos.perft(c.deepDepth);
       pass.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     return pass;

@@ -5,11 +5,7 @@
 #include <string>
 
 #include "bench.h"
-#include "board/attacks.h"
-#include "board/fen.h"
-#include "board/makemove.h"
-#include "board/movegen.h"
-#include "board/psqt.h"
+#include "board/position.h"
 #include "eval/evaluate.h"
 #include "measure.h"
 #include "textout.h"
@@ -37,34 +33,35 @@ const EvalBenchPosition evalBenchPositions[] = {
 uint64_t evalCount;
 int64_t evalChecksum;
 
-void walk(int depth, bool withEval) {
+void walk(Position& pos, PawnCache& pawns, int depth, bool withEval) {
   if (withEval) {
     evalCount++;
-    evalChecksum += int16_t(evaluate());
+    evalChecksum += int16_t(evaluate(pos, pawns));
   }
   if (depth == 0) return;
-  saveScores();
-  const bool inCheck = sideToMoveInCheck();
+  pos.saveScores();
+  const bool inCheck = pos.sideToMoveInCheck();
   Move list[MAX_MOVES];
-  const int n = generateMoves(list, GenMode::Unscored, NO_MOVE);
+  const int n = pos.generateMoves(list);
   for (int i = 0; i < n; i++) {
-    makeMove(list[i]);
-    if (isLegal(list[i], inCheck)) {
-      updateScoresForMove(list[i]);
-      walk(depth - 1, withEval);
+    pos.makeMove(list[i]);
+    if (pos.isLegal(list[i], inCheck)) {
+      pos.updateScoresForMove(list[i]);
+      walk(pos, pawns, depth - 1, withEval);
     }
-    unmakeMove(list[i]);
+    pos.unmakeMove(list[i]);
   }
 }
 
-double walkSeconds(bool withEval) {
+double walkSeconds(PawnCache& pawns, bool withEval) {
   const auto start = std::chrono::steady_clock::now();
+  Position pos;
   for (const EvalBenchPosition& p : evalBenchPositions) {
-    if (!setPosition(p.fen)) {
+    if (!pos.setPosition(p.fen)) {
       writeLine(std::string("eval bench: bad position ") + p.fen);
       continue;
     }
-    walk(p.depth, withEval);
+    walk(pos, pawns, p.depth, withEval);
   }
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -75,13 +72,15 @@ uint64_t benchEval() {
   announce("eval, every node of small move trees from " + std::to_string(std::size(evalBenchPositions)) +
            " positions");
   int64_t checksum = 0;
+  // one cache for every pass, as a search worker keeps its own
+  PawnCache pawns;
   // a pass walks the trees without and with the evaluation; the difference
   // is the time spent in evaluate
   const Figure figure = measureRuns([&] {
     evalCount = 0;
     evalChecksum = 0;
-    const double bare = walkSeconds(false);
-    const double full = walkSeconds(true);
+    const double bare = walkSeconds(pawns, false);
+    const double full = walkSeconds(pawns, true);
     checksum = evalChecksum;
     return Pass{evalCount, full > bare ? full - bare : full};
   });

@@ -23,6 +23,8 @@
 #include "search/multipv.h"
 #include "search/records.h"
 #include "search/rootsearch.h"
+#include "search/threads.h"
+#include "search/worker.h"
 #include "searchrun.h"
 #include "textout.h"
 #include "timectl/timecontrol.h"
@@ -251,14 +253,15 @@ void benchTimeShare(int searches) {
   constexpr double CLOCK_FLOOR = 1e6;
   const bool wasUci = uciMode, wasXboard = xboardMode;
   enterXboardMode();
-  shuffleRootMoves = false;
+  setRootShuffle(false);
   leaveExactMode();
   std::vector<double> ratios;
   double worstOfClock = 0;
+  Position& pos = decidingWorker().pos;
   for (int i = 0; i < searches; ++i) {
-    setPosition(fens[size_t(i) % fens.size()]);
+    pos.setPosition(fens[size_t(i) % fens.size()]);
     const int played = i % PERIOD_MOVES;
-    gamePly = 2 * played;
+    pos.gamePly = 2 * played;
     setDepthLimit(NO_DEPTH_LIMIT);
     setLevel(PERIOD_MOVES, PERIOD_TIME, 0);
     setClockTime(CLOCK_AT_START * (PERIOD_MOVES - played) / PERIOD_MOVES + CLOCK_FLOOR);

@@ -9,6 +9,8 @@
 #include "board/fen.h"
 #include "flags.h"
 #include "hash/transtable.h"
+#include "search/threads.h"
+#include "search/worker.h"
 #include "searchrun.h"
 #include "textout.h"
 #include "timectl/timecontrol.h"
@@ -55,8 +57,9 @@ int benchTactics(double secondsPerMove) {
   const bool wasUci = uciMode, wasXboard = xboardMode;
   setProtocolModes(true, false);
   int solved = 0;
+  Position& pos = decidingWorker().pos;
   for (size_t i = 0; i < cases.size(); ++i) {
-    if (!setPosition(cases[i].fen)) {
+    if (!pos.setPosition(cases[i].fen)) {
       writeLine("bad FEN: " + cases[i].fen);
       continue;
     }

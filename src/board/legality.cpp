@@ -362,3 +362,12 @@ int Position::legalMoves(Move* list) {
     if (legalByMaking(all[i], inCheck)) list[count++] = all[i];
   return count;
 }
+
+bool Position::isLegalMove(Move move) const {
+  Position scratch = *this;
+  Move legal[MAX_MOVES];
+  const int count = scratch.legalMoves(legal);
+  for (int i = 0; i < count; i++)
+    if (sameMove(legal[i], move)) return true;
+  return false;
+}

@@ -235,6 +235,8 @@ class Position {
   // the legal moves of the side to move, in generation order; the running
   // sums go into the current ply record first
   int legalMoves(Move* list);
+  // whether move is one of those legal moves (decided on a copy)
+  bool isLegalMove(Move move) const;
 
   // ---- exchange evaluation (see.cpp) ------------------------------------------
   int see(Move move);

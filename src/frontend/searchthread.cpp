@@ -129,7 +129,7 @@ void reportSearchResult(const SearchResult& result) {
       return;
     }
     const std::string text = worker.pos.moveText(result.bestMove, worker.pos.wtm);
-    if (worker.pos.legalLineLength(&result.bestMove, 1) == 1)
+    if (worker.pos.isLegalMove(result.bestMove))
       pendingGameMove = result.bestMove;
     else {
       writeLine("tellusererror err01");

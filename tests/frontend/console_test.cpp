@@ -124,8 +124,8 @@ TEST_F(FrontEnd, TypedMoveIsAnsweredBySearch) {
   EXPECT_EQ(lines[1], "Ply Value  Time    Nodes        Principal Variation");
   EXPECT_EQ(countPrefix(lines, "move "), 1);
   EXPECT_EQ(countPrefix(lines, "( tSpent="), 1);
-  EXPECT_EQ(gamePly, 2);
-  EXPECT_EQ(wtm, WHITE);
+  EXPECT_EQ(gameBoard().gamePly, 2);
+  EXPECT_EQ(gameBoard().wtm, WHITE);
 }
 
 TEST_F(FrontEnd, NewInConsoleModePrintsTotalsInTheStickyFormat) {
@@ -143,7 +143,7 @@ TEST_F(FrontEnd, NewResetsTheGameButKeepsTheSettings) {
   handle({"sd 6", "force", "e2e4", "new"});
   EXPECT_EQ(timeSettings.depthLimit, 6);
   EXPECT_FALSE(forceMode);
-  EXPECT_EQ(gamePly, 0);
+  EXPECT_EQ(gameBoard().gamePly, 0);
   EXPECT_EQ(totalNodes, 0u);
   EXPECT_EQ(handle({"fen"}), (std::vector<std::string>{START_FEN}));
 }

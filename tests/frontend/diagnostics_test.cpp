@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "board/fen.h"
-#include "board/psqt.h"
+#include "board/position.h"
 #include "board/rules_helpers.h"
 #include "flags.h"
 #include "frontend/game.h"
@@ -23,7 +22,8 @@ namespace {
 
 const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-void setUp(const std::string& fen) { ASSERT_TRUE(setPosition(fen)) << fen; }
+// the commands work on the game board
+void setUp(const std::string& fen) { ASSERT_TRUE(setupPosition(fen)) << fen; }
 
 TEST(EvalCommand, StartPositionPrintsItsThreeLines) {
   setUp(START_FEN);
@@ -40,8 +40,8 @@ TEST(EvalCommand, BlackToMoveShowsWhitesView) {
   evalCommand("ignored words");
   EXPECT_EQ(stopCapture(),
             (std::vector<std::string>{"Fast eval: 40 / 40", "Eval: -8", "(positive is white advantage)"}));
-  EXPECT_EQ(scoreOpening, 40);
-  EXPECT_EQ(scoreEndgame, 40);
+  EXPECT_EQ(gameBoard().scoreOpening, 40);
+  EXPECT_EQ(gameBoard().scoreEndgame, 40);
 }
 
 TEST(EvalCommand, SilentWhileSearching) {
@@ -55,7 +55,7 @@ TEST(EvalCommand, SilentWhileSearching) {
 }
 
 TEST(PerftCommand, PrintsCountTimeAndRate) {
-  setFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  setUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
   setDepthLimit(7);
   startCapture();
   perftCommand(" 3");
@@ -78,14 +78,14 @@ TEST(PerftCommand, PrintsCountTimeAndRate) {
 }
 
 TEST(PerftCommand, RefusesADepthPastThePlyStack) {
-  setFen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-  Snapshot before = Snapshot::take();
+  setUp("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+  const Position before = gameBoard();
   startCapture();
   perftCommand(" 101");
   std::vector<std::string> lines = stopCapture();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("101"), std::string::npos);
-  EXPECT_EQ(Snapshot::take().differenceFrom(before), "");
+  EXPECT_TRUE(samePosition(before, gameBoard(), Scope::Whole));
   startCapture();
   perftCommand(" 2");
   lines = stopCapture();
@@ -103,20 +103,19 @@ TEST(PerftCommand, SilentWhileASearchRuns) {
 }
 
 TEST(PerftCommand, BetweenGameMovesChangesNothing) {
-  setFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  setUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
   startCapture();
   ASSERT_TRUE(playMove("e2e4"));
-  saveScores();
-  Snapshot before = Snapshot::take();
+  const Position before = gameBoard();
   perftCommand(" 3");
-  EXPECT_EQ(Snapshot::take().differenceFrom(before), "");
+  EXPECT_TRUE(samePosition(before, gameBoard(), Scope::Whole));
   ASSERT_TRUE(playMove("e7e5"));
   std::vector<std::string> lines = stopCapture();
   for (const std::string& line : lines) EXPECT_EQ(line.find("telluser"), std::string::npos) << line;
 }
 
 TEST(FenCommand, WritesOneLine) {
-  setFen(START_FEN);
+  setUp(START_FEN);
   startCapture();
   fenCommand("");
   EXPECT_EQ(stopCapture(), std::vector<std::string>{START_FEN});

@@ -123,17 +123,17 @@ TEST_F(FrontEnd, FuzzedCommandLines) {
     if (i % 16 == 15) {
       handleLine("stop");
       ASSERT_FALSE(engineBusy) << "after " << line;
-      ASSERT_TRUE(positionIsConsistent()) << "after " << line;
+      ASSERT_TRUE(gameBoard().isConsistent()) << "after " << line;
       stopCapture();
       startCapture();
     }
   }
   stopAndJoin();
   stopCapture();
-  EXPECT_TRUE(positionIsConsistent());
+  EXPECT_TRUE(gameBoard().isConsistent());
   resetEngineState();
   // whatever the lines did, the engine still answers
-  tuningWeights.assign(1, 1.0f);
+  ASSERT_TRUE(setTuningValue("iid_marg", std::to_string(DEFAULT_TUNING_WEIGHT)));
   EXPECT_EQ(handle({"uci", "isready"}).back(), "readyok");
   resizeHashTable(64);
 }

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "board/consistency.h"
-#include "board/fen.h"
 #include "board/position.h"
-#include "board/psqt.h"
-#include "board/zobrist.h"
 #include "flags.h"
+#include "frontend/benchrun.h"
+#include "frontend/enginestate.h"
 #include "search/records.h"
 #include "search/rootmoves.h"
 #include "search/rootsearch.h"
+#include "search/threads.h"
+#include "search/worker.h"
 #include "textout.h"
 
 namespace {
@@ -27,36 +27,37 @@ class GameMoves : public ::testing::Test {
  protected:
   void SetUp() override {
     savedShuffle = shuffleRootMoves;
-    shuffleRootMoves = false;
+    setRootShuffle(false);
   }
   void TearDown() override {
-    shuffleRootMoves = savedShuffle;
-    setPosition(START_FEN);
+    resetEngineState();
+    setRootShuffle(savedShuffle);
   }
   bool savedShuffle = true;
 };
 
 TEST_F(GameMoves, PlayMoveMakesTheMoveTheGamesLast) {
-  ASSERT_TRUE(setPosition(START_FEN));
-  uint64_t startKey = hashKey;
+  const Position& board = gameBoard();
+  ASSERT_TRUE(setupPosition(START_FEN));
+  uint64_t startKey = board.hashKey;
   ASSERT_TRUE(playMove("e2e4"));
-  EXPECT_EQ(ply, 0);
-  EXPECT_EQ(gamePly, 1);
-  EXPECT_EQ(wtm, BLACK);
-  EXPECT_EQ(currentRecord().from, E2);
-  EXPECT_EQ(currentRecord().to, E4);
-  EXPECT_EQ(previousRecord().castle, CASTLE_ALL);  // the start position sits below ply 0
-  EXPECT_EQ(keyHistory[100], startKey);
-  EXPECT_EQ(hashKey, computeHashKey());
-  uint64_t afterE4 = hashKey;
+  EXPECT_EQ(board.ply, 0);
+  EXPECT_EQ(board.gamePly, 1);
+  EXPECT_EQ(board.wtm, BLACK);
+  EXPECT_EQ(board.currentRecord().from, E2);
+  EXPECT_EQ(board.currentRecord().to, E4);
+  EXPECT_EQ(board.previousRecord().castle, CASTLE_ALL);  // the start position sits below ply 0
+  EXPECT_EQ(board.keyHistory[100], startKey);
+  EXPECT_EQ(board.hashKey, board.computeHashKey());
+  uint64_t afterE4 = board.hashKey;
 
   ASSERT_TRUE(playMove("e7e5"));
   ASSERT_TRUE(playMove("g1f3"));
-  EXPECT_EQ(gamePly, 3);
-  EXPECT_EQ(keyHistory[99], afterE4);
-  EXPECT_EQ(keyHistory[98], startKey);
-  EXPECT_EQ(fenString(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
-  EXPECT_TRUE(positionIsConsistent());
+  EXPECT_EQ(board.gamePly, 3);
+  EXPECT_EQ(board.keyHistory[99], afterE4);
+  EXPECT_EQ(board.keyHistory[98], startKey);
+  EXPECT_EQ(board.fenString(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
+  EXPECT_TRUE(board.isConsistent());
 }
 
 TEST_F(GameMoves, PlayMovePlaysSpecialMoves) {
@@ -73,10 +74,10 @@ TEST_F(GameMoves, PlayMovePlaysSpecialMoves) {
       {"3r4/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e7d8n", "3N4/8/8/8/8/8/k7/4K3 b - - 0 1"},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(setPosition(c.fen)) << c.fen;
+    ASSERT_TRUE(setupPosition(c.fen)) << c.fen;
     ASSERT_TRUE(playMove(c.move)) << c.fen << " " << c.move;
-    EXPECT_EQ(fenString(), c.after) << c.fen << " " << c.move;
-    EXPECT_TRUE(positionIsConsistent()) << c.fen << " " << c.move;
+    EXPECT_EQ(gameBoard().fenString(), c.after) << c.fen << " " << c.move;
+    EXPECT_TRUE(gameBoard().isConsistent()) << c.fen << " " << c.move;
   }
 }
 
@@ -102,31 +103,35 @@ TEST_F(GameMoves, PlayMoveRefusesAndLeavesThePosition) {
       {"R6k/6pp/8/8/8/8/8/K7 b - - 0 1", "h8g8"},     // mated: no move at all
       {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "h8g8"},     // stalemate
   };
+  const Position& board = gameBoard();
   for (const Case& c : cases) {
-    ASSERT_TRUE(setPosition(c.fen)) << c.fen;
-    std::string fen = fenString();
-    uint64_t key = hashKey;
+    ASSERT_TRUE(setupPosition(c.fen)) << c.fen;
+    const Position before = board;
     EXPECT_FALSE(playMove(c.text)) << c.fen << " '" << c.text << "'";
-    EXPECT_EQ(fenString(), fen) << c.text;
-    EXPECT_EQ(hashKey, key) << c.text;
-    EXPECT_EQ(gamePly, 0) << c.text;
-    EXPECT_EQ(ply, 0) << c.text;
+    EXPECT_EQ(board.fenString(), before.fenString()) << c.text;
+    EXPECT_EQ(board.hashKey, before.hashKey) << c.text;
+    EXPECT_EQ(board.gamePly, 0) << c.text;
+    EXPECT_EQ(board.ply, 0) << c.text;
   }
-  ASSERT_TRUE(setPosition("8/4P3/8/8/8/8/k7/4K3 w - - 0 1"));
+  ASSERT_TRUE(setupPosition("8/4P3/8/8/8/8/k7/4K3 w - - 0 1"));
   EXPECT_TRUE(playMove("e7e8q"));
 }
 
 // Running sums that drift from a recount are reported and resigned, and
 // the recount stays in force.
 TEST_F(GameMoves, PlayMoveReportsDriftingScores) {
-  ASSERT_TRUE(setPosition(START_FEN));
+  const Position& board = gameBoard();
+  ASSERT_TRUE(setupPosition(START_FEN));
   startCapture();
   ASSERT_TRUE(playMove("g1f3"));
   EXPECT_TRUE(stopCapture().empty());
-  int opening = scoreOpening, endgame = scoreEndgame;
+  int opening = board.scoreOpening, endgame = board.scoreEndgame;
 
-  ASSERT_TRUE(setPosition(START_FEN));
-  scoreOpening += 5;
+  ASSERT_TRUE(setupPosition(START_FEN));
+  // No path of the engine can make the running sums drift, so the fault is
+  // planted behind the board's read-only view (the board itself is no
+  // constant).
+  const_cast<Position&>(board).scoreOpening += 5;
   startCapture();
   ASSERT_TRUE(playMove("g1f3"));
   std::vector<std::string> lines = stopCapture();
@@ -135,24 +140,26 @@ TEST_F(GameMoves, PlayMoveReportsDriftingScores) {
                           std::to_string(endgame) + ", all: " + std::to_string(opening) + "/" +
                           std::to_string(endgame));
   EXPECT_EQ(lines[1], "resign");
-  EXPECT_EQ(scoreOpening, opening);
-  EXPECT_EQ(scoreEndgame, endgame);
+  EXPECT_EQ(board.scoreOpening, opening);
+  EXPECT_EQ(board.scoreEndgame, endgame);
 }
 
 TEST_F(GameMoves, ResetEngineStartsTheGameAfresh) {
-  ASSERT_TRUE(setPosition("4k3/8/8/8/8/8/4P3/4K3 b - - 7 30"));
+  // a search counts nodes on the deciding worker and into the totals
+  ASSERT_GT(benchSearchNodes("4k3/8/8/8/8/8/4P3/4K3 b - - 7 30", 2), 0u);
+  ASSERT_GT(totalNodes, 0u);
+  ASSERT_TRUE(setupPosition("4k3/8/8/8/8/8/4P3/4K3 b - - 7 30"));
   ASSERT_TRUE(playMove("e8d7"));
-  count(&SearchStatistics::nodes);
-  detail::totalNodes = 99;
   resetEngine();
-  EXPECT_EQ(fenString(), START_FEN);
-  EXPECT_EQ(gamePly, 0);
-  EXPECT_EQ(nodeCount(), 0u);
+  const Position& board = gameBoard();
+  EXPECT_EQ(board.fenString(), START_FEN);
+  EXPECT_EQ(board.gamePly, 0);
+  EXPECT_EQ(decidingWorker().nodeCount(), 0u);
   EXPECT_EQ(totalNodes, 0u);
-  EXPECT_EQ(hashKey, computeHashKey());
-  EXPECT_EQ(scoreOpening, 0);
-  EXPECT_EQ(scoreEndgame, 0);
-  EXPECT_TRUE(positionIsConsistent());
+  EXPECT_EQ(board.hashKey, board.computeHashKey());
+  EXPECT_EQ(board.scoreOpening, 0);
+  EXPECT_EQ(board.scoreEndgame, 0);
+  EXPECT_TRUE(board.isConsistent());
 }
 
 }  // namespace

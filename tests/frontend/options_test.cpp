@@ -10,12 +10,10 @@
 #include <regex>
 #include <set>
 
-#include "board/attacks.h"
-#include "board/notation.h"
+#include "board/position.h"
 #include "frontend/uci.h"
 #include "frontend_fixture.h"
 #include "hash/transtable.h"
-#include "search/rootmoves.h"
 
 namespace {
 // what a whole search printed, thinking lines included, up to its end
@@ -234,7 +232,7 @@ TEST_F(Options, MoveOverheadShrinksTheShare) {
     EXPECT_TRUE(handle({"setoption name Move Overhead value " + std::to_string(c.overheadMs)}).empty());
     handle({"position startpos"});
     parseGoParameters(c.go);
-    computeTimeToThink();
+    computeTimeToThink(gameBoard().gamePly);
     EXPECT_DOUBLE_EQ(timeSettings.timeToThink, c.share);
   }
   // and the search keeps to it: 450 ms of a 500 ms move, 50 ms with 400 ms kept back
@@ -331,10 +329,12 @@ TEST_F(Options, GoSearchMoves) {
   }
   // every legal move in the list is as good as no list
   handle({position});
-  buildRootMoves(sideToMoveInCheck());
+  Position board = gameBoard();
+  Move legal[MAX_MOVES];
+  const int legalCount = board.legalMoves(legal);
   std::string all = "go depth 4 searchmoves";
-  for (uint32_t i = 0; i < rootMoveCount; i++) all += " " + moveText(rootMoves[i], wtm);
-  ASSERT_EQ(rootMoveCount, 15u);
+  for (int i = 0; i < legalCount; i++) all += " " + board.moveText(legal[i], board.wtm);
+  ASSERT_EQ(legalCount, 15);
   EXPECT_EQ(resultOf(searchLines({position, all})).substr(0, 13), "bestmove d2d5");
 
   // also after infinite, where every other word is left alone; the list

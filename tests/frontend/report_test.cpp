@@ -14,18 +14,27 @@ namespace {
 
 class SearchReport : public SearchTest {
  protected:
-  // the variation e2e4 e7e5 of the initial position, as a search finds it
+  // a move a report left for the front end goes onto the game board, which
+  // the search fixture then resets, so that no later join plays it
+  void TearDown() override {
+    applyPendingGameMove();
+    SearchTest::TearDown();
+  }
+  // the variation e2e4 e7e5 of the initial position, as a search on the
+  // deciding worker finds it, launched from the game board
   SearchResult openingResult() {
+    EXPECT_TRUE(setupPosition(START_FEN));
     setUp(START_FEN);
     SearchResult result;
     result.hasMove = true;
     result.bestMove = legalMove("e2e4");
     makeTextMove("e2e4");
     result.ponderMove = legalMove("e7e5");
-    unmakeMove(result.bestMove);
-    saveScores();
+    pos.unmakeMove(result.bestMove);
+    pos.saveScores();
     return result;
   }
+  std::string boardFen() const { return gameBoard().fenString(); }
   std::vector<std::string> report(const SearchResult& result) {
     startCapture();
     reportSearchResult(result);
@@ -48,9 +57,11 @@ TEST_F(SearchReport, UciBestmoveWithAndWithoutPonder) {
     if (!c.hasPonder) result.ponderMove = NO_MOVE;
     setMode(Mode::Uci);
     if (c.infinite) enterAnalyzeMode();
-    const std::string fen = fenString();
+    const std::string fen = boardFen();
     EXPECT_EQ(report(result), std::vector<std::string>{c.line});
-    EXPECT_EQ(fenString(), fen) << "UCI does not play the move itself";
+    EXPECT_EQ(boardFen(), fen) << "UCI does not play the move itself";
+    applyPendingGameMove();
+    EXPECT_EQ(boardFen(), fen) << "nor leaves it for the front end";
     EXPECT_TRUE(searchFinished);
     leaveAnalyzeMode();
   }
@@ -60,13 +71,18 @@ TEST_F(SearchReport, XboardPlaysTheMoveThenPrintsIt) {
   const SearchResult result = openingResult();
   setMode(Mode::Xboard);
   EXPECT_EQ(report(result), std::vector<std::string>{"move e2e4"});
-  EXPECT_EQ(fenString(), START_FEN) << "the search thread leaves the game board alone";
+  EXPECT_EQ(boardFen(), START_FEN) << "the search thread leaves the game board alone";
   applyPendingGameMove();  // what the front end does once it has joined the search
-  EXPECT_EQ(fenString(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+  EXPECT_EQ(boardFen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
   applyPendingGameMove();
-  EXPECT_EQ(fenString(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1") << "played once";
+  EXPECT_EQ(boardFen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1") << "played once";
+  EXPECT_EQ(pos.fenString(), START_FEN) << "the worker's copy stays where the search left it";
 }
 
+// Fails: the report tests the move only for a king left in check once it
+// is made (Position::legalLineLength), not for being a move of the position
+// at all, so this pawn move of three squares is printed as the engine's
+// move without err01, and playGameMove then refuses it without a word.
 TEST_F(SearchReport, MoveThatCannotBePlayedIsReported) {
   SearchResult result = openingResult();
   setMode(Mode::Xboard);
@@ -86,10 +102,11 @@ TEST_F(SearchReport, NoLegalMoveNamesTheResult) {
 TEST_F(SearchReport, DiscardedResultPrintsNothing) {
   const SearchResult result = openingResult();
   setMode(Mode::Xboard);
-  const std::string fen = fenString();
+  const std::string fen = boardFen();
   discardSearchResult();
   EXPECT_TRUE(report(result).empty());
-  EXPECT_EQ(fenString(), fen);
+  applyPendingGameMove();
+  EXPECT_EQ(boardFen(), fen);
   EXPECT_TRUE(searchFinished);
 }
 
@@ -99,7 +116,7 @@ TEST_F(SearchReport, ConsoleResultCarriesTheStatisticsBlock) {
   result.statistics.nodes = 1000;
   result.statistics.cutCount = 8;
   result.statistics.timeSpent = 2500000;
-  clearKillerCounts();
+  worker.clearKillerCounts();
   const std::vector<std::string> lines = report(result);
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[0], "move e2e4");
@@ -107,7 +124,7 @@ TEST_F(SearchReport, ConsoleResultCarriesTheStatisticsBlock) {
   EXPECT_EQ(lines[8], "( killer2 probes = 1, hits = 0.0% )");
   EXPECT_EQ(lines[9], "( tSpent=2.5 )");
   // the killer counters live across searches: the 1 the block showed stays
-  EXPECT_EQ(searchCounts().killer2Probes, 1u);
+  EXPECT_EQ(worker.counts.killer2Probes, 1u);
 }
 
 }  // namespace

@@ -19,15 +19,23 @@ namespace {
 const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const std::vector<std::string> WRONG_NAME = {"error: wrong parameter name", "resign"};
 
+// the list as start-up leaves it, one start-up value, set through the one
+// known name (the list itself is read-only)
+void restoreStartupWeights() {
+  ASSERT_TRUE(setTuningValue("iid_marg", std::to_string(DEFAULT_TUNING_WEIGHT)));
+}
+
 // a game in progress, so that the reset shows
 void leaveStartPosition() {
-  ASSERT_TRUE(setPosition("4k3/8/8/8/8/8/4P3/4K3 b - - 7 30"));
-  gamePly = 12;
+  ASSERT_TRUE(setupPosition("4k3/8/8/8/8/8/4P3/4K3 b - - 7 30"));
+  ASSERT_TRUE(playMove("e8d7"));
+  ASSERT_TRUE(playMove("e2e4"));
+  ASSERT_EQ(gameBoard().gamePly, 2);
 }
 
 // setvalue as the command table calls it: the rest of the line after the word
 std::vector<std::string> runSetvalue(const std::string& rest) {
-  tuningWeights.assign(1, DEFAULT_TUNING_WEIGHT);
+  restoreStartupWeights();
   leaveStartPosition();
   startCapture();
   setvalueCommand(rest);
@@ -35,9 +43,9 @@ std::vector<std::string> runSetvalue(const std::string& rest) {
 }
 
 void expectReset() {
-  EXPECT_EQ(fenString(), START_FEN);
-  EXPECT_EQ(gamePly, 0);
-  EXPECT_EQ(wtm, WHITE);
+  EXPECT_EQ(gameBoard().fenString(), START_FEN);
+  EXPECT_EQ(gameBoard().gamePly, 0);
+  EXPECT_EQ(gameBoard().wtm, WHITE);
 }
 
 struct ValueCase {
@@ -91,7 +99,7 @@ TEST(Setvalue, WrongNameEmptiesTheList) {
     EXPECT_TRUE(tuningWeights.empty());
     expectReset();
   }
-  tuningWeights.assign(1, DEFAULT_TUNING_WEIGHT);
+  restoreStartupWeights();
 }
 
 // The list a wrong name emptied has no first element; a good name then puts
@@ -105,11 +113,11 @@ TEST(Setvalue, GoodNameAfterWrongOneRefillsTheList) {
   EXPECT_TRUE(stopCapture().empty());
   EXPECT_EQ(tuningWeights, std::vector<float>{0.25f});
   expectReset();
-  tuningWeights.assign(1, DEFAULT_TUNING_WEIGHT);
+  restoreStartupWeights();
 }
 
 TEST(Setvalue, ThroughTheCommandTable) {
-  tuningWeights.assign(1, DEFAULT_TUNING_WEIGHT);
+  restoreStartupWeights();
   leaveStartPosition();
   startCapture();
   EXPECT_TRUE(dispatchCommand("setvalue iid_marg 0.5"));
@@ -121,7 +129,7 @@ TEST(Setvalue, ThroughTheCommandTable) {
   EXPECT_TRUE(dispatchCommand("setvalue"));
   EXPECT_EQ(stopCapture(), WRONG_NAME);
   EXPECT_TRUE(tuningWeights.empty());
-  tuningWeights.assign(1, DEFAULT_TUNING_WEIGHT);
+  restoreStartupWeights();
 }
 
 }  // namespace

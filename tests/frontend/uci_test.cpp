@@ -198,7 +198,7 @@ TEST_F(Uci, GoParameters) {
 
 TEST_F(Uci, EveryGoStartsFromACleanSlate) {
   parseGoParameters("movetime 1000 movestogo 3 nodes 500 depth 4 ponder");
-  computeTimeToThink();  // a movetime plans in exact mode
+  computeTimeToThink(gameBoard().gamePly);  // a movetime plans in exact mode
   ASSERT_TRUE(timeSettings.timeExact);
   parseGoParameters("wtime 60000 btime 60000");
   EXPECT_EQ(timeSettings.movesPerSession, 0);
@@ -207,7 +207,7 @@ TEST_F(Uci, EveryGoStartsFromACleanSlate) {
   EXPECT_EQ(timeSettings.depthLimit, 100);
   EXPECT_FALSE(pondering);
   EXPECT_FALSE(timeSettings.timeExact);
-  computeTimeToThink();
+  computeTimeToThink(gameBoard().gamePly);
   EXPECT_LT(timeSettings.timeToThink, 60000 * MS / 10);
 }
 

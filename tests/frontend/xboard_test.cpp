@@ -179,7 +179,7 @@ TEST_F(FrontEnd, AnalysisRunsUntilExitAndRefusesSettings) {
   EXPECT_EQ(handle({"fen"}), (std::vector<std::string>{AFTER_E4_FEN}));
   // once idle the move is accepted
   EXPECT_TRUE(handle({"force", "e7e5"}).empty());
-  EXPECT_EQ(gamePly, 2);
+  EXPECT_EQ(gameBoard().gamePly, 2);
 }
 
 TEST_F(FrontEnd, AnalysisModeOutlivesItsSearch) {
@@ -240,5 +240,5 @@ TEST_F(FrontEnd, GoLeavesForceModeAndPlays) {
   }();
   EXPECT_FALSE(forceMode);
   EXPECT_EQ(countPrefix(lines, "move "), 1);
-  EXPECT_EQ(gamePly, 1);
+  EXPECT_EQ(gameBoard().gamePly, 1);
 }

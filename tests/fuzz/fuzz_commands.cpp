@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     from = end + 1;
   }
   stopAndJoin();
-  if (!positionIsConsistent()) std::abort();
+  if (!gameBoard().isConsistent()) std::abort();
   stopCapture();
   resetEngineState();
   return 0;
