@@ -7,7 +7,6 @@
 
 #include <atomic>
 
-
 extern const std::atomic<bool>& engineBusy;
 extern const std::atomic<bool>& stopSearch;
 // the front end told the running search to stop (stop, ?, a reset, quit);

@@ -54,7 +54,8 @@ bool Position::pawnTablesAreConsistent() const {
   bool same = std::memcmp(recounted.pawnRear, pawnRear, sizeof pawnRear) == 0 &&
               std::memcmp(recounted.pawnFront, pawnFront, sizeof pawnFront) == 0;
   for (int side = BLACK; side <= WHITE; side++) {
-    if (pawnRear[0][side] != 7 || pawnRear[9][side] != 7 || pawnFront[0][side] != 0 || pawnFront[9][side] != 0)
+    if (pawnRear[0][side] != 7 || pawnRear[9][side] != 7 || pawnFront[0][side] != 0 ||
+        pawnFront[9][side] != 0)
       return false;
   }
   return same;

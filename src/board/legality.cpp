@@ -171,7 +171,7 @@ inline bool Position::attackedBy(const KingWatch& watch, int sq) const {
 // Cells read with the index folded into 0..127, so that a step of a pawn or
 // a knight past the edge reads inside the board array; the step's own
 // onBoard test then discards what it read.
-inline int Position::cellAt(int sq) const {  return board[sq & 0x7F]; }
+inline int Position::cellAt(int sq) const { return board[sq & 0x7F]; }
 
 namespace {
 

@@ -131,7 +131,8 @@ void Position::genPawnCaptures(Move* list, int& count, int slot, int q, SquareSe
 // first piece, found by a bit scan, is taken when it is the enemy's. A ray
 // without an enemy piece on it is passed by.
 template <int Type>
-void Position::sliderCaptures(Move* list, int& count, int slot, int bit, SquareSet all, SquareSet enemy) const {
+void Position::sliderCaptures(Move* list, int& count, int slot, int bit, SquareSet all,
+                              SquareSet enemy) const {
   constexpr int first = Type == BISHOP ? 1 : 0, stride = Type == QUEEN ? 1 : 2;
   for (int r = first; r < 8; r += stride) {
     SquareSet ray = squareTables.ray[r][bit];

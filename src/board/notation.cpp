@@ -23,7 +23,7 @@ std::string coordinateText(int from, int to, int promo) {
   return text;
 }
 
-int Position::fromSquare(Move move, int side) const {  return pieceList[side].square[moveSlot(move)]; }
+int Position::fromSquare(Move move, int side) const { return pieceList[side].square[moveSlot(move)]; }
 
 void Position::moveToText(Move move, int side, char out[6]) const {
   int from = fromSquare(move, side), to = moveTo(move);

@@ -22,7 +22,7 @@ inline int winningScore(int gain, int risk) { return (gain - risk / 16) / 32 - 5
 
 }  // namespace
 
-inline int Position::moverPiece(Move m) const {  return board[pieceList[wtm].square[moveSlot(m)]]; }
+inline int Position::moverPiece(Move m) const { return board[pieceList[wtm].square[moveSlot(m)]]; }
 
 int Position::scoreTacticalMove(Move m, int piece) {
   int flags = moveFlags(m);

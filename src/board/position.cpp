@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-
-
 // ---- PieceList -------------------------------------------------------------
 
 void PieceList::clear() {

@@ -196,7 +196,9 @@ void Position::updateScoresForMove(Move move) {
   addPacked(delta);
 }
 
-int Position::gamePhase() const { return materialWeight[0] + materialWeight[1] - pieceCount[0] - pieceCount[1] + 2; }
+int Position::gamePhase() const {
+  return materialWeight[0] + materialWeight[1] - pieceCount[0] - pieceCount[1] + 2;
+}
 
 int Position::blendByPhase(int opening, int endgame, int side) const {
   int s = (endgame * PHASE_SCALE + (opening - endgame) * gamePhase()) / PHASE_SCALE;

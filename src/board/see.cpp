@@ -20,7 +20,6 @@ int slotOn(const PieceList& list, int sq) {
   return 0;
 }
 
-
 }  // namespace
 
 // The pieces of each side, pawns aside, whose step or line points at the

@@ -62,7 +62,9 @@ inline int absoluteRank(int relRank, int side) { return side == WHITE ? relRank 
 inline int squareAt(int file, int relRank, int side) { return makeSquare(file, absoluteRank(relRank, side)); }
 // a square given from White's side, seen from the side's own first rank
 inline int relativeSquare(int sq, int side) { return squareAt(fileOf(sq), rankOf(sq), side); }
-inline bool isOwn(const Position& pos, int sq, int side) { return pos.board[sq] != EMPTY && pieceColour(pos.board[sq]) == side; }
+inline bool isOwn(const Position& pos, int sq, int side) {
+  return pos.board[sq] != EMPTY && pieceColour(pos.board[sq]) == side;
+}
 inline int sideSign(int side) { return side == WHITE ? 1 : -1; }
 
 // The side's own pieces on three neighbouring squares from `first`, as bits
@@ -168,7 +170,9 @@ struct PawnFactsPair {
   PawnFacts side[2];
 };
 
-PawnFactsPair pawnFactsOfBoth(const Position& pos) { return {{pawnFacts(pos, BLACK), pawnFacts(pos, WHITE)}}; }
+PawnFactsPair pawnFactsOfBoth(const Position& pos) {
+  return {{pawnFacts(pos, BLACK), pawnFacts(pos, WHITE)}};
+}
 
 }  // namespace
 
@@ -208,8 +212,8 @@ int kingNearStop(int distance) {
 void passedPawn(const Position& pos, int s, int f, int front, int& op, int& eg) {
   const int opp = s ^ 1;
   const int stop = squareAt(f, front + 1, s);
-  eg +=
-      kingNearStop(squareDistance(pos.kingSquare(s), stop)) - kingNearStop(squareDistance(pos.kingSquare(opp), stop));
+  eg += kingNearStop(squareDistance(pos.kingSquare(s), stop)) -
+        kingNearStop(squareDistance(pos.kingSquare(opp), stop));
 
   int u = passerAdvance[front];
   if (front == LAST_RANK - 1 && pos.board[stop] != EMPTY) u = PASSER_BLOCKED_NUM * u / PASSER_BLOCKED_DEN;
@@ -394,7 +398,8 @@ void applyEndgameRules(const Position& pos, int16_t& opening, int16_t& endgame) 
   } else if (phase == TWO_MINORS_PHASE) {
     // two knights cannot force mate against a bare king
     int side = -1;
-    if (pos.materialWeight[BLACK] == TWO_MINORS_WEIGHT && pos.pieceCount[BLACK] == 3 && pos.materialWeight[WHITE] == 0)
+    if (pos.materialWeight[BLACK] == TWO_MINORS_WEIGHT && pos.pieceCount[BLACK] == 3 &&
+        pos.materialWeight[WHITE] == 0)
       side = BLACK;
     else if (pos.materialWeight[WHITE] == TWO_MINORS_WEIGHT && pos.pieceCount[WHITE] == 3 &&
              pos.materialWeight[BLACK] == 0)
@@ -535,4 +540,3 @@ int evaluate(Position& pos, PawnCache& cache) {
   const int v = pos.blendByPhase(int16_t(sums.opening), int16_t(sums.endgame), pos.wtm);
   return -TEMPO - v;
 }
-

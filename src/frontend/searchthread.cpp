@@ -13,12 +13,12 @@
 #include "frontend/options.h"
 #include "frontend/shared.h"
 #include "search/book.h"
+#include "search/output.h"
 #include "search/records.h"
 #include "search/settings.h"
 #include "search/threads.h"
 #include "search/worker.h"
 #include "textout.h"
-#include "search/output.h"
 #include "timectl/timecontrol.h"
 
 namespace {
@@ -85,7 +85,8 @@ void searchThreadBody() {
   // none of it
   const bool untimed = analyzeMode || pondering;
   Worker& worker = decidingWorker();
-  const SearchResult result = isNoMove(bookMove) ? worker.iterativeDeepening() : bookResult(worker.pos, bookMove);
+  const SearchResult result =
+      isNoMove(bookMove) ? worker.iterativeDeepening() : bookResult(worker.pos, bookMove);
   if (untimed || std::isinf(timeSettings.timeToThink)) clearTimeSpent();
   if (result.resign) writeLine("resign");
   if (!analyzeMode || uciMode) reportSearchResult(result);
@@ -124,7 +125,8 @@ void reportSearchResult(const SearchResult& result) {
     if (uci) {
       // the reply is named only when it is legal after the best move
       const Move line[2] = {result.bestMove, result.ponderMove};
-      const bool ponder = !analyzeMode && !isNoMove(result.ponderMove) && worker.pos.legalLineLength(line, 2) == 2;
+      const bool ponder =
+          !analyzeMode && !isNoMove(result.ponderMove) && worker.pos.legalLineLength(line, 2) == 2;
       finishWith({bestMoveLine(worker.pos, result.bestMove, ponder ? result.ponderMove : NO_MOVE)});
       return;
     }

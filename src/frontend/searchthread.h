@@ -8,9 +8,7 @@
 #include <functional>
 #include <string>
 
-
 #include "search/rootsearch.h"
-
 
 // raised by the search thread once its result is printed and every change
 // of shared state is done; the main thread then joins before reading on

@@ -17,8 +17,8 @@
 #include "search/records.h"
 #include "search/searchparams.h"
 #include "search/threads.h"
-#include "timectl/timecontrol.h"
 #include "search/worker.h"
+#include "timectl/timecontrol.h"
 
 void Worker::countNode() {
   tally(&SearchStatistics::nodes);

@@ -3,4 +3,3 @@
 // move and late-move reductions. A node cut short by the stop flag returns
 // at once and leaves nothing behind in the table or the killers.
 #pragma once
-

@@ -10,9 +10,9 @@
 #include "board/attacks.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "search/output.h"
 #include "search/polyglot.h"
 #include "search/rootmoves.h"
-#include "search/output.h"
 #include "timectl/timecontrol.h"
 
 namespace {

@@ -18,4 +18,3 @@ struct CaptureList {
   int count = NOT_GENERATED;
   int held = NONE;  // the winner of a swapped tie, handed out next
 };
-

@@ -22,15 +22,16 @@ bool Worker::isMaterialDraw() const {
   if (pos.pieceCount[BLACK] + pos.pieceCount[WHITE] == 3 &&
       (pos.materialWeight[BLACK] == MINOR_WEIGHT || pos.materialWeight[WHITE] == MINOR_WEIGHT))
     return true;
-  return pos.pieceCount[BLACK] == 2 && pos.pieceCount[WHITE] == 2 && pos.materialWeight[BLACK] == MINOR_WEIGHT &&
-         pos.materialWeight[WHITE] == MINOR_WEIGHT;
+  return pos.pieceCount[BLACK] == 2 && pos.pieceCount[WHITE] == 2 &&
+         pos.materialWeight[BLACK] == MINOR_WEIGHT && pos.materialWeight[WHITE] == MINOR_WEIGHT;
 }
 
 // Most nodes are none of these: every material draw has four pieces at most,
 // kings counted, and both the fifty-move rule and a repetition need four
 // reversible plies or more.
 bool Worker::isDraw() const {
-  if (pos.pieceCount[BLACK] + pos.pieceCount[WHITE] > 4 && pos.reversibleCount < MIN_REPETITION_DISTANCE) return false;
+  if (pos.pieceCount[BLACK] + pos.pieceCount[WHITE] > 4 && pos.reversibleCount < MIN_REPETITION_DISTANCE)
+    return false;
   if (isMaterialDraw()) return true;
   if (pos.reversibleCount == FIFTY_MOVE_COUNT) return true;
   return isRepetition();
@@ -43,7 +44,8 @@ bool Worker::isDraw() const {
 // loss can match.
 bool Worker::isRepetition() const {
   if (pos.reversibleCount < MIN_REPETITION_DISTANCE) return false;
-  int reach = std::min({int(pos.reversibleCount), pos.ply - pos.repetitionFloor, pos.ply + GAME_KEYS, pos.ply + pos.gamePly});
+  int reach = std::min(
+      {int(pos.reversibleCount), pos.ply - pos.repetitionFloor, pos.ply + GAME_KEYS, pos.ply + pos.gamePly});
   if (reach < MIN_REPETITION_DISTANCE) return false;
   for (int d = MIN_REPETITION_DISTANCE; d <= reach; d += 2)
     if (pos.keyHistory[pos.ply + GAME_KEYS - d] == pos.hashKey) return true;

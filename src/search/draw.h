@@ -1,4 +1,3 @@
 // Draws the search recognises without searching: bare material, the
 // fifty-move count and repetitions of the game and of the search path.
 #pragma once
-

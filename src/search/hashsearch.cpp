@@ -30,7 +30,7 @@ static int scoreFromTable(int s, int p) {
   return s;
 }
 
-int Worker::hashAge() const {  return (pos.gamePly / 2) & 3; }
+int Worker::hashAge() const { return (pos.gamePly / 2) & 3; }
 
 ProbeResult Worker::probeHashInSearch(int depth, int alpha, int beta, int& value, HashEntry& entry) {
   const std::optional<HashEntry> e = transTable.probe(keyLow(pos.hashKey), keyLock(pos.hashKey));
@@ -55,8 +55,8 @@ ProbeResult Worker::probeHashInSearch(int depth, int alpha, int beta, int& value
   return ProbeResult::Cutoff;
 }
 
-void Worker::storeHashInSearch(int depth, int entryAlpha, int bestScore, int beta, int movesSearched, bool cutoff,
-                       Move move) {
+void Worker::storeHashInSearch(int depth, int entryAlpha, int bestScore, int beta, int movesSearched,
+                               bool cutoff, Move move) {
   (void)movesSearched;
   int score, bound;
   if (cutoff) {
@@ -71,6 +71,6 @@ void Worker::storeHashInSearch(int depth, int entryAlpha, int bestScore, int bet
     score = entryAlpha;
     bound = BOUND_UPPER;
   }
-  transTable.store(keyLow(pos.hashKey), keyLock(pos.hashKey), -scoreToTable(score, pos.ply), move, depth, bound,
-                   hashAge(), uint32_t(nodeCount()), id);
+  transTable.store(keyLow(pos.hashKey), keyLock(pos.hashKey), -scoreToTable(score, pos.ply), move, depth,
+                   bound, hashAge(), uint32_t(nodeCount()), id);
 }

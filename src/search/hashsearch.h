@@ -7,4 +7,3 @@
 #include "hash/transtable.h"
 
 enum class ProbeResult { Nothing, StoredMove, Cutoff };
-

@@ -10,20 +10,18 @@
 #include "flags.h"
 #include "search/alphabeta.h"
 #include "search/draw.h"
+#include "search/output.h"
 #include "search/records.h"
 #include "search/rootmoves.h"
 #include "search/rootsearch.h"
 #include "search/searchparams.h"
 #include "search/threads.h"
-#include "search/output.h"
-#include "timectl/timecontrol.h"
 #include "search/worker.h"
+#include "timectl/timecontrol.h"
 
 namespace {
 
-
 std::atomic<int> wantedLines{1};
-
 
 }  // namespace
 
@@ -75,7 +73,8 @@ void Worker::settleLines() {
   int count = 0;
   for (int i = 0; i < lines_->freshCount; ++i) merged[count++] = lines_->fresh[i];
   for (int i = 0; i < lines_->shownCount && count < lines_->lineCount; ++i)
-    if (!hasLineFor(lines_->fresh, lines_->freshCount, lines_->shown[i].line.moves[0])) merged[count++] = lines_->shown[i];
+    if (!hasLineFor(lines_->fresh, lines_->freshCount, lines_->shown[i].line.moves[0]))
+      merged[count++] = lines_->shown[i];
   std::copy(merged, merged + count, lines_->shown);
   lines_->shownCount = count;
 }

@@ -17,7 +17,9 @@ constexpr int SEE_TIE_MIN_SCORE = 64;  // below this the first two moves are not
 
 // ---- validation of the stored move -----------------------------------------
 
-bool Worker::isEnemy(int sq, int side) const {  return pos.board[sq] != EMPTY && pieceColour(pos.board[sq]) != side; }
+bool Worker::isEnemy(int sq, int side) const {
+  return pos.board[sq] != EMPTY && pieceColour(pos.board[sq]) != side;
+}
 
 bool Worker::castlingIsPlausible(int from, int to, int flags, int side) const {
   bool kingSide = flags == FLAG_CASTLE_KING;
@@ -150,7 +152,7 @@ static Move selectBest(Move* list, int index, int count) {
 }
 
 Move Worker::nextMove(Move* list, int index, int& count, bool& hashMoveFlag, const HashEntry* entry, int side,
-              bool capturesOnly) {
+                      bool capturesOnly) {
   if (index == 0) {
     if (hashMoveFlag) {
       Move m = entry->move;

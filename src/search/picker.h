@@ -8,4 +8,3 @@
 
 // the count a node presets before asking for index 0: nothing generated yet
 constexpr int PICKER_NOT_GENERATED = 999;
-

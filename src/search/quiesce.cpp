@@ -12,8 +12,8 @@
 #include "search/records.h"
 #include "search/searchparams.h"
 #include "search/threads.h"
-#include "timectl/timecontrol.h"
 #include "search/worker.h"
+#include "timectl/timecontrol.h"
 
 // the material weight a capture wins; en passant lands on an empty square
 int Worker::capturedWeight(Move move) const {

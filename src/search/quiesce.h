@@ -2,4 +2,3 @@
 // a lazy cutoff on the running sums, and a delta test per capture. Captures
 // are not tested for legality; taking the king refutes the move before it.
 #pragma once
-

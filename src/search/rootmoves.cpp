@@ -1,7 +1,5 @@
 #include "search/rootmoves.h"
 
-#include "search/worker.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -13,6 +11,7 @@
 #include "board/psqt.h"
 #include "search/picker.h"
 #include "search/records.h"
+#include "search/worker.h"
 
 constexpr uint32_t SHUFFLED_ROOT_MOVES = 4;
 

@@ -14,13 +14,13 @@
 #include "search/alphabeta.h"
 #include "search/draw.h"
 #include "search/multipv.h"
+#include "search/output.h"
 #include "search/records.h"
 #include "search/rootmoves.h"
 #include "search/searchparams.h"
 #include "search/threads.h"
-#include "search/output.h"
-#include "timectl/timecontrol.h"
 #include "search/worker.h"
+#include "timectl/timecontrol.h"
 
 namespace {
 // the totals since the engine reset, the deciding worker's to write
@@ -197,8 +197,8 @@ int Worker::searchRoot(int depth, int alpha, int beta) {
     checkPositionIfAsked(pos);
     const uint64_t startNodes = nodeCount();
     if (uciMode && iterationDepth >= CURRENT_MOVE_MIN_DEPTH && decides())
-      printCurrentMove({pos.plyStack[1 + PLY_STACK_BASE].from, move, rootMoveIndex + 1, nodesAllThreads(*this),
-                        elapsedSearchMicros()});
+      printCurrentMove({pos.plyStack[1 + PLY_STACK_BASE].from, move, rootMoveIndex + 1,
+                        nodesAllThreads(*this), elapsedSearchMicros()});
     if (lines) {
       searchLine(move, depth);
       pos.unmakeMove(move);

@@ -4,4 +4,6 @@
 #include "search/rootmoves.h"
 #include "search/threads.h"
 
-SearchSettings nextSearchSettings() { return {searchThreads(), multiPv(), shuffleRootMoves, takeSearchMoves()}; }
+SearchSettings nextSearchSettings() {
+  return {searchThreads(), multiPv(), shuffleRootMoves, takeSearchMoves()};
+}

@@ -327,8 +327,9 @@ void pollDecider(const Worker& decider) {
   checkLimits(decider.nodeCount(), nodesAllThreads(decider));
   if (pool().threadsInSearch > 1) pool().decidingNodes.store(decider.nodeCount(), std::memory_order_relaxed);
   // stopSearch again: a stop that came while followSearchStop copied it
-  if (pool().followedDepth > 0 && (stopSearch.load(std::memory_order_relaxed) ||
-                            pool().finishedDepth.load(std::memory_order_relaxed) >= pool().followedDepth))
+  if (pool().followedDepth > 0 &&
+      (stopSearch.load(std::memory_order_relaxed) ||
+       pool().finishedDepth.load(std::memory_order_relaxed) >= pool().followedDepth))
     stopDecidingThread();
 }
 

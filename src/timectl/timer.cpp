@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int64_t CLOCK_FREQUENCY = Clock::period::den / Clock::period::num;

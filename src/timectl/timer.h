@@ -25,4 +25,3 @@ class Timer {
  private:
   static int64_t counterNow();
 };
-
