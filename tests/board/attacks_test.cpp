@@ -18,10 +18,9 @@ TEST(AttackTables, DifferenceEntries) {
   EXPECT_EQ(rayStep[DIFF_OFFSET - 112], -16);
   EXPECT_EQ(rayLength[DIFF_OFFSET + 33], 0);
 
-  uint8_t mask[240];
-  std::memcpy(mask, attackMask, sizeof mask);
-  initAttackTables();
-  EXPECT_EQ(std::memcmp(mask, attackMask, sizeof mask), 0);
+  // built by the compiler, before anything runs
+  static_assert(attackMask[DIFF_OFFSET + 33] == KNIGHT_BIT);
+  static_assert(rayStep[DIFF_OFFSET + 119] == 17 && rayLength[DIFF_OFFSET + 119] == 7);
 }
 
 TEST(Attacks, SquaresAttackedBySide) {
@@ -60,18 +59,20 @@ TEST(Attacks, SquaresAttackedBySide) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fen) + " " + c.square);
-    setFen(c.fen);
-    EXPECT_EQ(isAttacked(squareOf(c.square), c.bySide), c.attacked);
+    Position pos;
+    setFen(pos, c.fen);
+    EXPECT_EQ(pos.isAttacked(squareOf(c.square), c.bySide), c.attacked);
   }
 }
 
 TEST(Attacks, PathBetweenSquares) {
-  setFen("4k3/8/8/8/N7/8/8/R3K3 w - - 0 1");
-  EXPECT_FALSE(isPathClear(A1, A5));
-  EXPECT_TRUE(isPathClear(A1, A4));
-  EXPECT_TRUE(isPathClear(A1, B3));  // not on a line
-  EXPECT_FALSE(isPathClear(A1, F1));
-  EXPECT_TRUE(isPathClear(A1, E1));
+  Position pos;
+  setFen(pos, "4k3/8/8/8/N7/8/8/R3K3 w - - 0 1");
+  EXPECT_FALSE(pos.isPathClear(A1, A5));
+  EXPECT_TRUE(pos.isPathClear(A1, A4));
+  EXPECT_TRUE(pos.isPathClear(A1, B3));  // not on a line
+  EXPECT_FALSE(pos.isPathClear(A1, F1));
+  EXPECT_TRUE(pos.isPathClear(A1, E1));
 }
 
 TEST(Legality, AfterTheMoveIsMade) {
@@ -107,14 +108,15 @@ TEST(Legality, AfterTheMoveIsMade) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fen) + " " + c.move);
-    setFen(c.fen);
-    Move m = findMove(c.move);
+    Position pos;
+    setFen(pos, c.fen);
+    Move m = findMove(pos, c.move);
     ASSERT_FALSE(isNoMove(m));
-    bool inCheck = sideToMoveInCheck();
-    saveScores();
-    makeMove(m);
-    EXPECT_EQ(isLegal(m, inCheck), c.legal);
-    unmakeMove(m);
+    bool inCheck = pos.sideToMoveInCheck();
+    pos.saveScores();
+    pos.makeMove(m);
+    EXPECT_EQ(pos.isLegal(m, inCheck), c.legal);
+    pos.unmakeMove(m);
   }
 }
 
@@ -134,26 +136,27 @@ TEST(CheckFromLastMove, AgreesWithTheFullTest) {
   int checks = 0, positions = 0;
   for (const char* fen : fens) {
     SCOPED_TRACE(fen);
-    rules::setFen(fen);
-    const bool rootInCheck = sideToMoveInCheck();
-    for (Move first : rules::pseudoLegalMoves()) {
-      const std::string firstText = rules::coordinates(first);
-      makeMove(first);
-      if (isLegal(first, rootInCheck)) {
-        const bool replyInCheck = sideToMoveInCheck();
-        for (Move reply : rules::pseudoLegalMoves()) {
-          const std::string replyText = rules::coordinates(reply);
-          makeMove(reply);
-          if (isLegal(reply, replyInCheck)) {
+    Position pos;
+    rules::setFen(pos, fen);
+    const bool rootInCheck = pos.sideToMoveInCheck();
+    for (Move first : rules::pseudoLegalMoves(pos)) {
+      const std::string firstText = rules::coordinates(pos, first);
+      pos.makeMove(first);
+      if (pos.isLegal(first, rootInCheck)) {
+        const bool replyInCheck = pos.sideToMoveInCheck();
+        for (Move reply : rules::pseudoLegalMoves(pos)) {
+          const std::string replyText = rules::coordinates(pos, reply);
+          pos.makeMove(reply);
+          if (pos.isLegal(reply, replyInCheck)) {
             ++positions;
-            const bool inCheck = sideToMoveInCheck();
+            const bool inCheck = pos.sideToMoveInCheck();
             checks += inCheck;
-            EXPECT_EQ(lastMoveGivesCheck(), inCheck) << firstText << " " << replyText;
+            EXPECT_EQ(pos.lastMoveGivesCheck(), inCheck) << firstText << " " << replyText;
           }
-          unmakeMove(reply);
+          pos.unmakeMove(reply);
         }
       }
-      unmakeMove(first);
+      pos.unmakeMove(first);
     }
   }
   EXPECT_GT(checks, 100);

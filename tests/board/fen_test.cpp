@@ -7,7 +7,6 @@
 #include "board/consistency.h"
 #include "board/perft.h"
 #include "board/rules_helpers.h"
-#include "search/records.h"
 #include "textout.h"
 
 using namespace rules;
@@ -51,12 +50,13 @@ TEST(Fen, AcceptedTextsReadBackAsWritten) {
       {"4k3/8/8/8/8/8/8/4K3 w - ", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0},
       {"4k3/8/8/8/8/1PPPPPPP/PPPPPPPP/4K3 w - - 0 1", "4k3/8/8/8/8/1PPPPPPP/PPPPPPPP/4K3 w - - 0 1", 0},
   };
+  Position pos;
   for (const AcceptCase& c : cases) {
     SCOPED_TRACE(c.fen);
-    ASSERT_TRUE(setPosition(c.fen));
-    EXPECT_EQ(fenString(), c.printed);
-    EXPECT_EQ(currentRecord().epFile, c.epFile);
-    EXPECT_TRUE(positionIsConsistent());
+    ASSERT_TRUE(pos.setPosition(c.fen));
+    EXPECT_EQ(pos.fenString(), c.printed);
+    EXPECT_EQ(pos.currentRecord().epFile, c.epFile);
+    EXPECT_TRUE(pos.isConsistent());
   }
 }
 
@@ -81,14 +81,15 @@ TEST(Fen, RejectedTextsLeaveThePreviousPosition) {
       "4k3/8/8/8/8/8/8/4RK2 w - - 0 1",
       "4k3/8/8/8/8/3n4/8/4K3 b - - 0 1",
   };
-  setFen("r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 4 1");
-  Snapshot before = Snapshot::take();
-  std::string printed = fenString();
+  Position pos;
+  setFen(pos, "r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 4 1");
+  const Position before = pos;
+  std::string printed = pos.fenString();
   for (const char* fen : cases) {
     SCOPED_TRACE(fen);
-    EXPECT_FALSE(setPosition(fen));
-    EXPECT_EQ(Snapshot::take().differenceFrom(before), "");
-    EXPECT_EQ(fenString(), printed);
+    EXPECT_FALSE(pos.setPosition(fen));
+    EXPECT_TRUE(samePosition(before, pos, Scope::Whole));
+    EXPECT_EQ(pos.fenString(), printed);
   }
 }
 
@@ -103,12 +104,13 @@ TEST(Fen, EnPassantFieldCountsOnlyWhenACaptureIsPossible) {
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d9 0 1", 0},   {"4k3/8/8/3pP3/8/8/8/4K3 w - z6 0 1", 0},
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d", 0},
   };
+  Position pos;
   for (const auto& [fen, epFile] : cases) {
     SCOPED_TRACE(fen);
-    ASSERT_TRUE(setPosition(fen));
-    EXPECT_EQ(currentRecord().epFile, epFile);
-    EXPECT_EQ(reversibleCount, 0);
-    EXPECT_TRUE(positionIsConsistent());
+    ASSERT_TRUE(pos.setPosition(fen));
+    EXPECT_EQ(pos.currentRecord().epFile, epFile);
+    EXPECT_EQ(pos.reversibleCount, 0);
+    EXPECT_TRUE(pos.isConsistent());
   }
 }
 
@@ -124,43 +126,47 @@ TEST(Fen, PrintedTextSetsUpTheSamePosition) {
   };
   for (const char* fen : cases) {
     SCOPED_TRACE(fen);
-    setFen(fen);
-    const uint64_t key = hashKey;
-    const uint64_t moves = perft(2);
-    const std::string printed = fenString();
-    setFen(printed);
-    EXPECT_EQ(hashKey, key) << printed;
-    EXPECT_EQ(perft(2), moves) << printed;
+    Position pos;
+    setFen(pos, fen);
+    const uint64_t key = pos.hashKey;
+    const uint64_t moves = pos.perft(2);
+    const std::string printed = pos.fenString();
+    setFen(pos, printed);
+    EXPECT_EQ(pos.hashKey, key) << printed;
+    EXPECT_EQ(pos.perft(2), moves) << printed;
   }
 }
 
 TEST(Fen, PhantomEnPassantIsNotGenerated) {
-  setFen("4k3/8/8/3P4/8/8/8/4K3 w - e6 0 1");
-  EXPECT_EQ(perft(1), 6u);
-  EXPECT_EQ(fenString(), "4k3/8/8/3P4/8/8/8/4K3 w - - 0 1");
+  Position pos;
+  setFen(pos, "4k3/8/8/3P4/8/8/8/4K3 w - e6 0 1");
+  EXPECT_EQ(pos.perft(1), 6u);
+  EXPECT_EQ(pos.fenString(), "4k3/8/8/3P4/8/8/8/4K3 w - - 0 1");
 }
 
 TEST(Fen, SetPositionResetsClocksAndKey) {
-  setFen(START);
-  gamePly = 7;
-  setFen("4k3/8/8/8/8/8/8/4K3 b - - 9 30");
-  EXPECT_EQ(gamePly, 0);
-  EXPECT_EQ(wtm, BLACK);
-  EXPECT_EQ(reversibleCount, 9);
-  EXPECT_EQ(hashKey, computeHashKey());
-  EXPECT_EQ(kingSquare(WHITE), E1);
-  EXPECT_EQ(kingSquare(BLACK), E8);
+  Position pos;
+  setFen(pos, START);
+  pos.gamePly = 7;
+  setFen(pos, "4k3/8/8/8/8/8/8/4K3 b - - 9 30");
+  EXPECT_EQ(pos.gamePly, 0);
+  EXPECT_EQ(pos.wtm, BLACK);
+  EXPECT_EQ(pos.reversibleCount, 9);
+  EXPECT_EQ(pos.hashKey, pos.computeHashKey());
+  EXPECT_EQ(pos.kingSquare(WHITE), E1);
+  EXPECT_EQ(pos.kingSquare(BLACK), E8);
 }
 
 TEST(Fen, RebuiltListsAreSortedByValueThenSquare) {
-  setFen(START);
+  Position pos;
+  setFen(pos, START);
   std::vector<std::string> squares;
-  const PieceList& list = pieceList[WHITE];
+  const PieceList& list = pos.pieceList[WHITE];
   for (int s = list.head(); s != 0; s = list.next[s]) squares.push_back(squareText(list.square[s]));
   const std::vector<std::string> expected = {"e1", "d1", "h1", "a1", "f1", "c1", "g1", "b1",
                                              "h2", "g2", "f2", "e2", "d2", "c2", "b2", "a2"};
   EXPECT_EQ(squares, expected);
-  EXPECT_EQ(kingRef[WHITE].index, 5);
+  EXPECT_EQ(pos.kingSlot[WHITE], 5);
 }
 
 // Mutated FENs, random bytes and long texts: never a crash, never a read out
@@ -178,6 +184,7 @@ TEST(Fen, FuzzedTextsNeverCorruptThePosition) {
   std::mt19937 rng(20240601);
   auto pick = [&](size_t n) { return size_t(rng() % n); };
   int accepted = 0;
+  Position pos;
   for (int round = 0; round < 20000; round++) {
     std::string text = seeds[pick(std::size(seeds))];
     int kind = int(pick(6));
@@ -196,19 +203,19 @@ TEST(Fen, FuzzedTextsNeverCorruptThePosition) {
     }
     if (kind == 5) text = std::string(1000 + pick(5000), alphabet[pick(alphabet.size())]) + text;
 
-    setFen(seeds[size_t(round) % std::size(seeds)]);
-    Snapshot before = Snapshot::take();
-    if (!setPosition(text)) {
-      ASSERT_EQ(Snapshot::take().differenceFrom(before), "") << text;
+    setFen(pos, seeds[size_t(round) % std::size(seeds)]);
+    const Position before = pos;
+    if (!pos.setPosition(text)) {
+      ASSERT_TRUE(samePosition(before, pos, Scope::Whole)) << text;
       continue;
     }
     accepted++;
-    ASSERT_TRUE(positionIsConsistent()) << text;
-    perft(2);
-    ASSERT_TRUE(positionIsConsistent()) << text;
-    std::string printed = fenString();
-    ASSERT_TRUE(setPosition(printed)) << text;
-    ASSERT_EQ(fenString(), printed);
+    ASSERT_TRUE(pos.isConsistent()) << text;
+    pos.perft(2);
+    ASSERT_TRUE(pos.isConsistent()) << text;
+    std::string printed = pos.fenString();
+    ASSERT_TRUE(pos.setPosition(printed)) << text;
+    ASSERT_EQ(pos.fenString(), printed);
   }
   EXPECT_GT(accepted, 1000);
 }

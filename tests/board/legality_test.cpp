@@ -20,33 +20,33 @@ struct Seen {
 
 // Compares every generated move's early verdict with the made one, then the
 // count; the position must come back as it was.
-void expectSameVerdicts(const std::string& where, Seen& seen) {
+void expectSameVerdicts(Position& pos, const std::string& where, Seen& seen) {
   SCOPED_TRACE(where);
-  saveScores();
-  const Snapshot before = Snapshot::take();
-  const bool inCheck = sideToMoveInCheck();
+  pos.saveScores();
+  const Position before = pos;
+  const bool inCheck = pos.sideToMoveInCheck();
   KingWatch watch;
-  watchKing(watch);
+  pos.watchKing(watch);
   EXPECT_EQ(watch.checkers != 0, inCheck);
   Move list[MAX_MOVES];
-  const int n = generateMoves(list, GenMode::Unscored, NO_MOVE);
+  const int n = pos.generateMoves(list);
   int legalCount = 0;
   for (int i = 0; i < n; i++) {
     const Move m = list[i];
-    const std::string text = coordinates(m);
-    makeMove(m);
-    const bool legal = isLegal(m, inCheck);
-    unmakeMove(m);
+    const std::string text = coordinates(pos, m);
+    pos.makeMove(m);
+    const bool legal = pos.isLegal(m, inCheck);
+    pos.unmakeMove(m);
     legalCount += legal;
     seen.illegal += !legal;
     seen.enPassant += isEnPassant(m);
     seen.castling += isCastling(m);
     if (!isEnPassant(m)) {
-      EXPECT_EQ(isLegalUnmade(m, watch), legal) << text;
+      EXPECT_EQ(pos.isLegalUnmade(m, watch), legal) << text;
     }
   }
-  EXPECT_EQ(countLegalMoves(), legalCount);
-  EXPECT_EQ(Snapshot::take().differenceFrom(before), "");
+  EXPECT_EQ(pos.countLegalMoves(), legalCount);
+  EXPECT_TRUE(samePosition(before, pos));
   seen.positions++;
   seen.checks += inCheck;
   seen.pins += watch.pinnedSlots != 0;
@@ -98,12 +98,13 @@ TEST(LegalityUnmade, HandMadePinsChecksAndEnPassant) {
   Seen seen;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    setFen(c.fen);
+    Position pos;
+    setFen(pos, c.fen);
     KingWatch watch;
-    watchKing(watch);
+    pos.watchKing(watch);
     EXPECT_EQ(watch.checkers, c.checkers) << c.fen;
-    EXPECT_EQ(countLegalMoves(), c.legal) << c.fen;
-    expectSameVerdicts(c.fen, seen);
+    EXPECT_EQ(pos.countLegalMoves(), c.legal) << c.fen;
+    expectSameVerdicts(pos, c.fen, seen);
   }
 }
 
@@ -117,24 +118,25 @@ TEST(LegalityUnmade, AgreesWithMakeAndTestOnRandomPlay) {
   Seen seen;
   for (const std::string& fen : fens) {
     for (int walk = 0; walk < WALKS_PER_POSITION; walk++) {
-      setFen(fen);
+      Position pos;
+      setFen(pos, fen);
       std::vector<Move> played;
       for (int step = 0; step < PLIES_PER_WALK; step++) {
-        expectSameVerdicts(fen + " after " + std::to_string(step) + " plies", seen);
+        expectSameVerdicts(pos, fen + " after " + std::to_string(step) + " plies", seen);
         if (::testing::Test::HasFailure()) return;
         std::vector<Move> legal;
-        const bool inCheck = sideToMoveInCheck();
-        for (Move m : pseudoLegalMoves()) {
-          makeMove(m);
-          if (isLegal(m, inCheck)) legal.push_back(m);
-          unmakeMove(m);
+        const bool inCheck = pos.sideToMoveInCheck();
+        for (Move m : pseudoLegalMoves(pos)) {
+          pos.makeMove(m);
+          if (pos.isLegal(m, inCheck)) legal.push_back(m);
+          pos.unmakeMove(m);
         }
         if (legal.empty()) break;
         const Move m = legal[random() % legal.size()];
-        makeMove(m);
+        pos.makeMove(m);
         played.push_back(m);
       }
-      for (auto it = played.rbegin(); it != played.rend(); ++it) unmakeMove(*it);
+      for (auto it = played.rbegin(); it != played.rend(); ++it) pos.unmakeMove(*it);
     }
   }
   EXPECT_GE(seen.positions, 10000);

@@ -1,11 +1,11 @@
 // Make and unmake: every move of tricky positions is made and taken back
-// with the full position compared, and the incremental key and scores are
-// checked against a recomputation after every make.
+// with the full position compared (a copy taken before, field by field), and
+// the incremental key and scores are checked against a recomputation after
+// every make.
 #include <gtest/gtest.h>
 
 #include "board/consistency.h"
 #include "board/rules_helpers.h"
-#include "search/records.h"
 
 using namespace rules;
 
@@ -31,27 +31,27 @@ const char* const trickyPositions[] = {
 };
 
 // Walks the legal tree; after each make the position must agree with a
-// recomputation, after each unmake with the snapshot taken before.
-void walk(int depth, int& checked) {
-  saveScores();
-  Snapshot before = Snapshot::take();
-  ASSERT_TRUE(positionIsConsistent());
-  makeNullMove();
-  unmakeNullMove();
-  ASSERT_EQ(plyStack[ply + PLY_STACK_BASE].to, NULL_MOVE_MARK);
-  plyStack[ply + PLY_STACK_BASE].to = before.records[ply + PLY_STACK_BASE].to;
-  ASSERT_EQ(Snapshot::take().differenceFrom(before), "") << "null move";
+// recomputation, after each unmake with the copy taken before.
+void walk(Position& pos, int depth, int& checked) {
+  pos.saveScores();
+  const Position before = pos;
+  ASSERT_TRUE(pos.isConsistent());
+  pos.makeNullMove();
+  pos.unmakeNullMove();
+  ASSERT_EQ(pos.currentRecord().to, NULL_MOVE_MARK);
+  pos.currentRecord().to = before.currentRecord().to;
+  ASSERT_TRUE(samePosition(before, pos)) << "null move";
   if (depth == 0) return;
-  for (Move m : pseudoLegalMoves()) {
-    std::string text = coordinates(m);
-    bool legal = playLegal(m);
+  for (Move m : pseudoLegalMoves(pos)) {
+    std::string text = coordinates(pos, m);
+    bool legal = playLegal(pos, m);
     if (legal) {
-      ASSERT_TRUE(positionIsConsistent()) << "after " << text << " from " << fenString();
-      walk(depth - 1, checked);
+      ASSERT_TRUE(pos.isConsistent()) << "after " << text << " from " << pos.fenString();
+      walk(pos, depth - 1, checked);
       checked++;
-      unmakeMove(m);
+      pos.unmakeMove(m);
     }
-    ASSERT_EQ(Snapshot::take().differenceFrom(before), "") << "after unmaking " << text;
+    ASSERT_TRUE(samePosition(before, pos)) << "after unmaking " << text;
   }
 }
 
@@ -60,19 +60,21 @@ void walk(int depth, int& checked) {
 TEST(MakeUnmake, RestoresEverythingInTrickyPositions) {
   for (const char* fen : trickyPositions) {
     SCOPED_TRACE(fen);
-    setFen(fen);
+    Position pos;
+    setFen(pos, fen);
     int checked = 0;
-    walk(3, checked);
+    walk(pos, 3, checked);
     EXPECT_GT(checked, 0);
   }
 }
 
 TEST(MakeUnmake, BuiltInStartKeepsListOrderThroughMoves) {
-  resetBoard();
-  hashKey = computeHashKey();
-  recomputeScores();
+  Position pos;
+  pos.resetBoard();
+  pos.refreshHashKey();
+  pos.recomputeScores();
   int checked = 0;
-  walk(3, checked);
+  walk(pos, 3, checked);
   EXPECT_EQ(checked, 20 + 400 + 8902);
 }
 
@@ -116,112 +118,123 @@ TEST(MakeMove, RightsEnPassantAndClock) {
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(std::string(c.fen) + " " + c.move);
-    setFen(c.fen);
-    Snapshot before = Snapshot::take();
-    Move m = findMove(c.move);
+    Position pos;
+    setFen(pos, c.fen);
+    const Position before = pos;
+    Move m = findMove(pos, c.move);
     ASSERT_FALSE(isNoMove(m));
-    saveScores();
-    makeMove(m);
-    EXPECT_EQ(currentRecord().castle, c.castle);
-    EXPECT_EQ(currentRecord().epFile, c.epFile);
-    EXPECT_EQ(reversibleCount, c.reversibleCount);
-    EXPECT_EQ(hashKey, computeHashKey());
-    unmakeMove(m);
-    EXPECT_EQ(Snapshot::take().differenceFrom(before), "");
+    pos.saveScores();
+    pos.makeMove(m);
+    EXPECT_EQ(pos.currentRecord().castle, c.castle);
+    EXPECT_EQ(pos.currentRecord().epFile, c.epFile);
+    EXPECT_EQ(pos.reversibleCount, c.reversibleCount);
+    EXPECT_EQ(pos.hashKey, pos.computeHashKey());
+    pos.unmakeMove(m);
+    EXPECT_TRUE(samePosition(before, pos));
   }
 }
 
 TEST(MakeMove, CastlingMovesTheRookInItsOwnSlot) {
-  setFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-  Move castle = findMove("e1g1");
+  Position pos;
+  setFen(pos, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+  Move castle = findMove(pos, "e1g1");
   ASSERT_EQ(moveFlags(castle), FLAG_CASTLE_KING);
+  const PieceList& white = pos.pieceList[WHITE];
   int rookSlot = 0;
-  for (int s = pieceList[WHITE].head(); s != 0; s = pieceList[WHITE].next[s]) {
-    if (pieceList[WHITE].square[s] == H1) rookSlot = s;
+  for (int s = white.head(); s != 0; s = white.next[s]) {
+    if (white.square[s] == H1) rookSlot = s;
   }
-  saveScores();
-  makeMove(castle);
-  EXPECT_EQ(board[F1], WHITE_ROOK);
-  EXPECT_EQ(board[H1], EMPTY);
-  EXPECT_EQ(board[G1], WHITE_KING);
-  EXPECT_EQ(pieceList[WHITE].square[rookSlot], F1);
-  EXPECT_EQ(currentRecord().rookSlot, rookSlot);
-  unmakeMove(castle);
-  EXPECT_EQ(board[H1], WHITE_ROOK);
-  EXPECT_EQ(pieceList[WHITE].square[rookSlot], H1);
+  pos.saveScores();
+  pos.makeMove(castle);
+  EXPECT_EQ(pos.board[F1], WHITE_ROOK);
+  EXPECT_EQ(pos.board[H1], EMPTY);
+  EXPECT_EQ(pos.board[G1], WHITE_KING);
+  EXPECT_EQ(white.square[rookSlot], F1);
+  EXPECT_EQ(pos.currentRecord().rookSlot, rookSlot);
+  EXPECT_EQ(pos.kingSquare(WHITE), G1);
+  pos.unmakeMove(castle);
+  EXPECT_EQ(pos.board[H1], WHITE_ROOK);
+  EXPECT_EQ(white.square[rookSlot], H1);
+  EXPECT_EQ(pos.kingSquare(WHITE), E1);
 }
 
 TEST(MakeMove, PromotionGoesRightAfterTheKingAndBack) {
-  setFen("4k3/1P6/8/8/8/8/8/Q3K3 w - - 0 1");
-  Snapshot before = Snapshot::take();
-  Move m = findMove("b7b8n");
+  Position pos;
+  setFen(pos, "4k3/1P6/8/8/8/8/8/Q3K3 w - - 0 1");
+  const Position before = pos;
+  Move m = findMove(pos, "b7b8n");
   int slot = moveSlot(m);
-  saveScores();
-  makeMove(m);
-  const PieceList& list = pieceList[WHITE];
+  pos.saveScores();
+  pos.makeMove(m);
+  const PieceList& list = pos.pieceList[WHITE];
   EXPECT_EQ(list.next[list.head()], slot);  // before the queen
-  EXPECT_EQ(board[B8], WHITE_KNIGHT);
-  EXPECT_EQ(materialWeight[WHITE], before.materialWeight[WHITE] + 3);
-  unmakeMove(m);
-  EXPECT_EQ(Snapshot::take().differenceFrom(before), "");
+  EXPECT_EQ(pos.board[B8], WHITE_KNIGHT);
+  EXPECT_EQ(pos.materialWeight[WHITE], before.materialWeight[WHITE] + 3);
+  pos.unmakeMove(m);
+  EXPECT_TRUE(samePosition(before, pos));
 }
 
 TEST(MakeMove, EnPassantRemovesTheVictimEverywhere) {
-  setFen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
-  Snapshot before = Snapshot::take();
-  Move m = findMove("e5d6");
+  Position pos;
+  setFen(pos, "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
+  const Position before = pos;
+  Move m = findMove(pos, "e5d6");
   ASSERT_EQ(moveFlags(m), FLAG_EN_PASSANT);
-  saveScores();
-  makeMove(m);
-  EXPECT_EQ(board[D5], EMPTY);
-  EXPECT_EQ(pieceCount[BLACK], 1);
-  EXPECT_EQ(materialWeight[BLACK], 0);
-  EXPECT_EQ(pieceList[BLACK].count, 1);
-  EXPECT_EQ(pawnFront[3 + 1][BLACK], 0);  // d-file: no Black pawn left
-  EXPECT_EQ(pawnFront[3 + 1][WHITE], 5);
-  EXPECT_EQ(pawnFront[4 + 1][WHITE], 0);  // e-file emptied
-  unmakeMove(m);
-  EXPECT_EQ(Snapshot::take().differenceFrom(before), "");
+  pos.saveScores();
+  pos.makeMove(m);
+  EXPECT_EQ(pos.board[D5], EMPTY);
+  EXPECT_EQ(pos.pieceCount[BLACK], 1);
+  EXPECT_EQ(pos.materialWeight[BLACK], 0);
+  EXPECT_EQ(pos.pieceList[BLACK].count, 1);
+  EXPECT_EQ(pos.pawnFront[3 + 1][BLACK], 0);  // d-file: no Black pawn left
+  EXPECT_EQ(pos.pawnFront[3 + 1][WHITE], 5);
+  EXPECT_EQ(pos.pawnFront[4 + 1][WHITE], 0);  // e-file emptied
+  pos.unmakeMove(m);
+  EXPECT_TRUE(samePosition(before, pos));
 }
 
 TEST(NullMove, FlipsSideAndKeyAndMarksTheRecord) {
-  setFen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-  uint64_t key = hashKey;
-  makeNullMove();
-  EXPECT_EQ(wtm, BLACK);
-  EXPECT_EQ(ply, 1);
-  EXPECT_EQ(hashKey, ~key);
-  EXPECT_EQ(keyHistory[100 + ply], ~key);
-  EXPECT_EQ(hashKey, computeHashKey());
-  unmakeNullMove();
-  EXPECT_EQ(wtm, WHITE);
-  EXPECT_EQ(ply, 0);
-  EXPECT_EQ(hashKey, key);
-  EXPECT_EQ(currentRecord().to, NULL_MOVE_MARK);
-  currentRecord().to = 0;
+  Position pos;
+  setFen(pos, "4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+  const Position before = pos;
+  uint64_t key = pos.hashKey;
+  pos.makeNullMove();
+  EXPECT_EQ(pos.wtm, BLACK);
+  EXPECT_EQ(pos.ply, 1);
+  EXPECT_EQ(pos.hashKey, ~key);
+  EXPECT_EQ(pos.keyHistory[100 + pos.ply], ~key);
+  EXPECT_EQ(pos.hashKey, pos.computeHashKey());
+  pos.unmakeNullMove();
+  EXPECT_EQ(pos.wtm, WHITE);
+  EXPECT_EQ(pos.ply, 0);
+  EXPECT_EQ(pos.hashKey, key);
+  EXPECT_EQ(pos.currentRecord().to, NULL_MOVE_MARK);
+  pos.currentRecord().to = 0;
+  EXPECT_TRUE(samePosition(before, pos));
 }
 
 // The search's null move keeps the fifty-move count, starts the look back
 // of the repetition test at the position after it, and its undo (nested, as
 // in the tree) puts back exactly what was there.
 TEST(NullMove, SearchNullMoveKeepsTheCountAndMovesTheRepetitionFloor) {
-  setFen("4k3/8/8/8/3pP3/8/8/R3K3 b - e3 40 1");
-  Snapshot before = Snapshot::take();
-  saveScores();
-  const NullMoveUndo outer = makeSearchNullMove();
-  EXPECT_EQ(reversibleCount, 40);
-  EXPECT_EQ(repetitionFloor, 1);
-  EXPECT_EQ(hashKey, computeHashKey());
-  Move m = findMove("a1a2");
-  saveScores();
-  makeMove(m);
-  saveScores();
-  const NullMoveUndo inner = makeSearchNullMove();
-  EXPECT_EQ(reversibleCount, 41);
-  EXPECT_EQ(repetitionFloor, 3);
-  unmakeSearchNullMove(inner);
-  EXPECT_EQ(repetitionFloor, 1);
-  unmakeMove(m);
-  unmakeSearchNullMove(outer);
-  EXPECT_EQ(Snapshot::take().differenceFrom(before), "");
+  Position pos;
+  setFen(pos, "4k3/8/8/8/3pP3/8/8/R3K3 b - e3 40 1");
+  const Position before = pos;
+  pos.saveScores();
+  const NullMoveUndo outer = pos.makeSearchNullMove();
+  EXPECT_EQ(pos.reversibleCount, 40);
+  EXPECT_EQ(pos.repetitionFloor, 1);
+  EXPECT_EQ(pos.hashKey, pos.computeHashKey());
+  Move m = findMove(pos, "a1a2");
+  pos.saveScores();
+  pos.makeMove(m);
+  pos.saveScores();
+  const NullMoveUndo inner = pos.makeSearchNullMove();
+  EXPECT_EQ(pos.reversibleCount, 41);
+  EXPECT_EQ(pos.repetitionFloor, 3);
+  pos.unmakeSearchNullMove(inner);
+  EXPECT_EQ(pos.repetitionFloor, 1);
+  pos.unmakeMove(m);
+  pos.unmakeSearchNullMove(outer);
+  EXPECT_TRUE(samePosition(before, pos));
 }

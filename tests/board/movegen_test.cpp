@@ -14,16 +14,16 @@ using namespace rules;
 
 namespace {
 
-std::vector<std::string> generatedTexts() {
+std::vector<std::string> generatedTexts(const Position& pos) {
   Move list[MAX_MOVES];
-  int n = generateMoves(list, GenMode::Unscored, NO_MOVE);
-  return moveTexts(list, n);
+  int n = pos.generateMoves(list);
+  return moveTexts(pos, list, n);
 }
 
-std::vector<std::string> captureTexts() {
+std::vector<std::string> captureTexts(Position& pos) {
   Move list[MAX_MOVES];
-  int n = generateCaptures(list);
-  return moveTexts(list, n);
+  int n = pos.generateCaptures(list);
+  return moveTexts(pos, list, n);
 }
 
 std::vector<std::string> sorted(std::vector<std::string> v) {
@@ -34,16 +34,18 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
 }  // namespace
 
 TEST(MoveGen, BuiltInStartOrder) {
-  resetBoard();
+  Position pos;
+  pos.resetBoard();
   const std::vector<std::string> expected = {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3",
                                              "d2d4", "e2e3", "e2e4", "f2f3", "f2f4", "g2g3", "g2g4",
                                              "h2h3", "h2h4", "g1h3", "g1f3", "b1c3", "b1a3"};
-  EXPECT_EQ(generatedTexts(), expected);
+  EXPECT_EQ(generatedTexts(pos), expected);
 }
 
 TEST(MoveGen, StartFromFenOrdersKnightsByTheirListPlace) {
-  setFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  std::vector<std::string> texts = generatedTexts();
+  Position pos;
+  setFen(pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  std::vector<std::string> texts = generatedTexts(pos);
   ASSERT_EQ(texts.size(), 20u);
   EXPECT_EQ(std::vector<std::string>(texts.begin() + 16, texts.end()),
             (std::vector<std::string>{"b1c3", "b1a3", "g1h3", "g1f3"}));
@@ -64,32 +66,35 @@ TEST(MoveGen, CastlingConditions) {
   };
   for (const auto& [fen, expected] : cases) {
     SCOPED_TRACE(fen);
-    setFen(fen);
+    Position pos;
+    setFen(pos, fen);
     std::vector<std::string> castles;
-    for (Move m : pseudoLegalMoves()) {
-      if (isCastling(m)) castles.push_back(coordinates(m));
+    for (Move m : pseudoLegalMoves(pos)) {
+      if (isCastling(m)) castles.push_back(coordinates(pos, m));
     }
     EXPECT_EQ(castles, expected);
   }
 }
 
 TEST(MoveGen, PawnOnTheSeventhRankPromotesFourWaysInOrder) {
-  setFen("n1n1k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
+  Position pos;
+  setFen(pos, "n1n1k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
   std::vector<std::string> pawn;
-  for (const std::string& t : generatedTexts()) {
+  for (const std::string& t : generatedTexts(pos)) {
     if (t.substr(0, 2) == "b7") pawn.push_back(t);
   }
   const std::vector<std::string> expected = {"b7c8q", "b7a8q", "b7b8q", "b7c8n", "b7a8n", "b7b8n",
                                              "b7c8r", "b7a8r", "b7b8r", "b7c8b", "b7a8b", "b7b8b"};
   EXPECT_EQ(pawn, expected);
   const std::vector<std::string> queenings = {"b7a8q", "b7b8q", "b7c8q"};
-  EXPECT_EQ(sorted(captureTexts()), queenings);
+  EXPECT_EQ(sorted(captureTexts(pos)), queenings);
 }
 
 TEST(MoveGen, BlackPawnOrder) {
-  setFen("4k3/8/8/8/3p4/2P1P3/8/4K3 b - - 0 1");
+  Position pos;
+  setFen(pos, "4k3/8/8/8/3p4/2P1P3/8/4K3 b - - 0 1");
   std::vector<std::string> pawn;
-  for (const std::string& t : generatedTexts()) {
+  for (const std::string& t : generatedTexts(pos)) {
     if (t.substr(0, 2) == "d4") pawn.push_back(t);
   }
   EXPECT_EQ(pawn, (std::vector<std::string>{"d4c3", "d4e3", "d4d3"}));
@@ -104,12 +109,13 @@ TEST(MoveGen, EnPassantOnlyFromBesideOnTheRightRank) {
   };
   for (const auto& [fen, expected] : cases) {
     SCOPED_TRACE(fen);
-    setFen(fen);
+    Position pos;
+    setFen(pos, fen);
     std::vector<std::string> ep;
-    for (Move m : pseudoLegalMoves()) {
+    for (Move m : pseudoLegalMoves(pos)) {
       if (isEnPassant(m)) {
         EXPECT_EQ(moveFlags(m), FLAG_EN_PASSANT);
-        ep.push_back(coordinates(m));
+        ep.push_back(coordinates(pos, m));
       }
     }
     EXPECT_EQ(ep, expected);
@@ -125,50 +131,53 @@ TEST(MoveGen, CapturesAreTheTacticalSubsetOfAllMoves) {
   };
   for (const char* fen : fens) {
     SCOPED_TRACE(fen);
-    setFen(fen);
+    Position pos;
+    setFen(pos, fen);
     std::vector<std::string> expected;
-    for (Move m : pseudoLegalMoves()) {
+    for (Move m : pseudoLegalMoves(pos)) {
       int promo = movePromo(m);
-      if ((isCapture(m) && promo <= PROMO_QUEEN) || promo == PROMO_QUEEN) expected.push_back(coordinates(m));
+      if ((isCapture(m) && promo <= PROMO_QUEEN) || promo == PROMO_QUEEN)
+        expected.push_back(coordinates(pos, m));
     }
     Move list[MAX_MOVES];
-    int n = generateCaptures(list);
+    int n = pos.generateCaptures(list);
     for (int i = 0; i < n; i++) {
       EXPECT_FALSE(isCastling(list[i]));
       EXPECT_TRUE(isCapture(list[i]) || movePromo(list[i]) == PROMO_QUEEN);
     }
-    EXPECT_EQ(sorted(moveTexts(list, n)), sorted(expected));
+    EXPECT_EQ(sorted(moveTexts(pos, list, n)), sorted(expected));
   }
 }
 
 // No FEN the reader accepts comes near the list's room, so the board is laid
 // out by hand: a ring of queens round the edge has far more than 256 moves.
 TEST(MoveGen, NeverWritesPastTheListsRoom) {
-  std::memset(board, 0, sizeof board);
-  board[A1] = WHITE_KING;
-  board[D4] = BLACK_KING;
+  Position pos;
+  std::memset(pos.board, 0, sizeof pos.board);
+  pos.board[A1] = WHITE_KING;
+  pos.board[D4] = BLACK_KING;
   for (int sq = 0; sq < 120; sq++) {
     bool edge = fileOf(sq) == 0 || fileOf(sq) == 7 || rankOf(sq) == 0 || rankOf(sq) == 7;
-    if (onBoard(sq) && edge && sq != A1) board[sq] = WHITE_QUEEN;
+    if (onBoard(sq) && edge && sq != A1) pos.board[sq] = WHITE_QUEEN;
   }
-  rebuildPieceLists();
-  for (int side = BLACK; side <= WHITE; side++)
-    kingRef[side] = {uint8_t(pieceList[side].head()), &pieceList[side]};
-  currentRecord().castle = 0;
-  currentRecord().epFile = 0;
-  wtm = WHITE;
+  pos.rebuildPieceLists();
+  for (int side = BLACK; side <= WHITE; side++) pos.kingSlot[side] = uint8_t(pos.pieceList[side].head());
+  ASSERT_EQ(pos.kingSquare(WHITE), A1);
+  ASSERT_EQ(pos.kingSquare(BLACK), D4);
+  pos.currentRecord().castle = 0;
+  pos.currentRecord().epFile = 0;
+  pos.wtm = WHITE;
   Move list[MAX_MOVES + 8];
   const Move canary = 0xDEADBEEF;
   std::fill(std::begin(list), std::end(list), canary);
-  int n = generateMoves(list, GenMode::Unscored, NO_MOVE);
+  int n = pos.generateMoves(list);
   EXPECT_LE(n, MAX_MOVES);
   EXPECT_GT(n, MAX_MOVES - 28);
   for (int i = MAX_MOVES; i < MAX_MOVES + 8; i++) EXPECT_EQ(list[i], canary);
   std::fill(std::begin(list), std::end(list), canary);
-  n = generateCaptures(list);
+  n = pos.generateCaptures(list);
   EXPECT_LE(n, MAX_MOVES);
   for (int i = MAX_MOVES; i < MAX_MOVES + 8; i++) EXPECT_EQ(list[i], canary);
-  resetBoard();
 }
 
 namespace {
@@ -179,14 +188,15 @@ namespace {
 // tactical list keeps captures and queen promotions.
 class ReferenceGenerator {
  public:
-  explicit ReferenceGenerator(bool tactical) : tactical_(tactical), side_(wtm), enemy_(wtm ^ 1) {}
+  ReferenceGenerator(const Position& pos, bool tactical)
+      : pos_(pos), board_(pos.board), tactical_(tactical), side_(pos.wtm), enemy_(pos.wtm ^ 1) {}
 
   std::vector<Move> run() {
     if (!tactical_) castling();
-    const PieceList& pieces = pieceList[side_];
+    const PieceList& pieces = pos_.pieceList[side_];
     for (int s = pieces.tail(); s != 0; s = pieces.prev[s]) {
       int q = pieces.square[s];
-      if (pieceType(board[q]) == PAWN)
+      if (pieceType(board_[q]) == PAWN)
         pawn(s, q);
       else
         piece(s, q);
@@ -195,14 +205,14 @@ class ReferenceGenerator {
   }
 
  private:
-  bool enemyOn(int sq) const { return board[sq] != EMPTY && pieceColour(board[sq]) == enemy_; }
+  bool enemyOn(int sq) const { return board_[sq] != EMPTY && pieceColour(board_[sq]) == enemy_; }
   void add(int to, int slot, int flags) { moves_.push_back(encodeMove(to, slot, flags)); }
 
   void castling() {
-    int base = side_ == WHITE ? A1 : A8, rights = currentRecord().castle >> (side_ == WHITE ? 0 : 2);
-    auto safe = [&](int sq) { return !isAttacked(sq, enemy_); };
-    auto empty = [&](int sq) { return board[sq] == EMPTY; };
-    int king = kingRef[side_].index;
+    int base = side_ == WHITE ? A1 : A8, rights = pos_.currentRecord().castle >> (side_ == WHITE ? 0 : 2);
+    auto safe = [&](int sq) { return !pos_.isAttacked(sq, enemy_); };
+    auto empty = [&](int sq) { return board_[sq] == EMPTY; };
+    int king = pos_.kingSlot[side_];
     if ((rights & 1) && empty(base + 5) && empty(base + 6) && safe(base + 4) && safe(base + 5) &&
         safe(base + 6))
       add(base + 6, king, FLAG_CASTLE_KING);
@@ -212,10 +222,10 @@ class ReferenceGenerator {
   }
 
   void piece(int slot, int q) {
-    int type = pieceType(board[q]);
+    int type = pieceType(board_[q]);
     for (int d = 0; d < dirCount[type]; d++) {
       for (int t = q + pieceDirs[type][d]; onBoard(t); t += pieceDirs[type][d]) {
-        if (board[t] == EMPTY) {
+        if (board_[t] == EMPTY) {
           if (!tactical_) add(t, slot, 0);
           if (!isSlider[type]) break;
           continue;
@@ -235,24 +245,27 @@ class ReferenceGenerator {
       if (tactical_ && promo > PROMO_QUEEN) break;
       for (int t : captures)
         if (onBoard(t) && enemyOn(t)) add(t, slot, FLAG_CAPTURE + promo);
-      if ((!tactical_ || promotes) && board[q + forward] == EMPTY) {
+      if ((!tactical_ || promotes) && board_[q + forward] == EMPTY) {
         add(q + forward, slot, promo);
-        if (!tactical_ && relativeRank == 1 && board[q + 2 * forward] == EMPTY) add(q + 2 * forward, slot, 0);
+        if (!tactical_ && relativeRank == 1 && board_[q + 2 * forward] == EMPTY)
+          add(q + 2 * forward, slot, 0);
       }
     }
-    int ep = currentRecord().epFile - 1;
+    int ep = pos_.currentRecord().epFile - 1;
     if (relativeRank == 4 && ep >= 0 && (ep == fileOf(q) + 1 || ep == fileOf(q) - 1))
       add(makeSquare(ep, rankOf(q)) + forward, slot, FLAG_EN_PASSANT);
   }
 
+  const Position& pos_;
+  const uint8_t* board_;
   bool tactical_;
   int side_, enemy_;
   std::vector<Move> moves_;
 };
 
-std::vector<Move> generated(bool tactical) {
+std::vector<Move> generated(const Position& pos, bool tactical) {
   Move list[MAX_MOVES];
-  int n = tactical ? generateCapturesInOrder(list) : generateMoves(list, GenMode::Unscored, NO_MOVE);
+  int n = tactical ? pos.generateCapturesInOrder(list) : pos.generateMoves(list);
   return std::vector<Move>(list, list + n);
 }
 
@@ -277,16 +290,17 @@ TEST(MoveGen, ListsMatchABoardWalkAlongRandomGames) {
   int positions = 0;
   for (const std::string& fen : fens) {
     for (int game = 0; game < 12; game++) {
-      setFen(fen);
+      Position pos;
+      setFen(pos, fen);
       for (int move = 0; move < 80; move++) {
         SCOPED_TRACE(fen + ", game " + std::to_string(game) + ", move " + std::to_string(move));
         positions++;
-        ASSERT_EQ(generated(false), ReferenceGenerator(false).run());
-        ASSERT_EQ(generated(true), ReferenceGenerator(true).run());
-        std::vector<Move> moves = pseudoLegalMoves();
+        ASSERT_EQ(generated(pos, false), ReferenceGenerator(pos, false).run());
+        ASSERT_EQ(generated(pos, true), ReferenceGenerator(pos, true).run());
+        std::vector<Move> moves = pseudoLegalMoves(pos);
         std::shuffle(moves.begin(), moves.end(), random);
-        auto played = std::find_if(moves.begin(), moves.end(), playLegal);
-        if (played == moves.end() || ply + 1 >= MAX_PLY) break;
+        auto played = std::find_if(moves.begin(), moves.end(), [&pos](Move m) { return playLegal(pos, m); });
+        if (played == moves.end() || pos.ply + 1 >= MAX_PLY) break;
       }
     }
   }

@@ -15,10 +15,6 @@
 #include "board/psqt.h"
 #include "board/rules_helpers.h"
 #include "board/zobrist.h"
-#include "flags.h"
-#include "search/records.h"
-#include "search/rootmoves.h"
-#include "textout.h"
 
 namespace {
 
@@ -29,33 +25,22 @@ using rules::findMove;
 
 class Notation : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedShuffle = shuffleRootMoves;
-    shuffleRootMoves = false;
-    setProtocolModes(false, xboardMode);
-    resetSearchRecords();
-  }
-  void TearDown() override {
-    shuffleRootMoves = savedShuffle;
-    setProtocolModes(false, xboardMode);
-    setPosition(START_FEN);
-  }
   // the variation, move by move from the current position
   void setVariation(const std::vector<std::string>& moves) {
     length = 0;
-    saveScores();
+    pos.saveScores();
     for (const std::string& text : moves) {
-      Move m = findMove(text);
+      Move m = findMove(pos, text);
       ASSERT_FALSE(isNoMove(m)) << text;
       line[length++] = m;
-      makeMove(m);
+      pos.makeMove(m);
     }
-    for (int i = length - 1; i >= 0; i--) unmakeMove(line[i]);
+    for (int i = length - 1; i >= 0; i--) pos.unmakeMove(line[i]);
   }
-  std::string variationText(bool coordinates) { return pvText(line, length, coordinates); }
+  std::string variationText(bool coordinates) { return pos.pvText(line, length, coordinates); }
+  Position pos;
   Move line[MAX_PLY] = {};
   int length = 0;
-  bool savedShuffle = true;
 };
 
 TEST_F(Notation, CoordinateText) {
@@ -71,11 +56,11 @@ TEST_F(Notation, CoordinateText) {
       {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", "e8c8"},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(setPosition(c.fen)) << c.fen;
-    Move m = findMove(c.text);
+    ASSERT_TRUE(pos.setPosition(c.fen)) << c.fen;
+    Move m = findMove(pos, c.text);
     ASSERT_FALSE(isNoMove(m)) << c.text;
     char out[6];
-    moveToText(m, wtm, out);
+    pos.moveToText(m, pos.wtm, out);
     EXPECT_STREQ(out, c.text);
   }
 }
@@ -83,11 +68,11 @@ TEST_F(Notation, CoordinateText) {
 // The side is passed in: a move of the side not to move (the ponder move)
 // is written from that side's list.
 TEST_F(Notation, CoordinateTextOfTheOtherSide) {
-  ASSERT_TRUE(setPosition(START_FEN));
+  ASSERT_TRUE(pos.setPosition(START_FEN));
   Move e7e5 = encodeMove(E5, 0, 0);
-  for (int s = 1; s <= pieceList[BLACK].size; s++)
-    if (pieceList[BLACK].square[s] == E7) e7e5 = encodeMove(E5, s, 0);
-  EXPECT_EQ(moveText(e7e5, BLACK), "e7e5");
+  for (int s = 1; s <= pos.pieceList[BLACK].size; s++)
+    if (pos.pieceList[BLACK].square[s] == E7) e7e5 = encodeMove(E5, s, 0);
+  EXPECT_EQ(pos.moveText(e7e5, BLACK), "e7e5");
 }
 
 TEST_F(Notation, ShortAlgebraic) {
@@ -121,26 +106,26 @@ TEST_F(Notation, ShortAlgebraic) {
       {"4k3/8/8/8/8/8/3p4/7K b - - 0 1", "d2d1b", "d1B"},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(setPosition(c.fen)) << c.fen;
+    ASSERT_TRUE(pos.setPosition(c.fen)) << c.fen;
     setVariation({c.move});
     EXPECT_EQ(variationText(false), std::string(c.san) + " ") << c.fen << " " << c.move;
   }
 }
 
 TEST_F(Notation, VariationTextInBothModesLeavesThePosition) {
-  ASSERT_TRUE(setPosition(START_FEN));
+  ASSERT_TRUE(pos.setPosition(START_FEN));
   setVariation({"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"});
-  std::string fen = fenString();
-  uint64_t key = hashKey;
-  int16_t opening = scoreOpening, endgame = scoreEndgame;
+  std::string fen = pos.fenString();
+  uint64_t key = pos.hashKey;
+  int16_t opening = pos.scoreOpening, endgame = pos.scoreEndgame;
   EXPECT_EQ(variationText(false), "e4 e5 Nf3 Nc6 Bb5 ");
   EXPECT_EQ(variationText(true), "e2e4 e7e5 g1f3 b8c6 f1b5 ");
-  EXPECT_EQ(fenString(), fen);
-  EXPECT_EQ(hashKey, key);
-  EXPECT_EQ(scoreOpening, opening);
-  EXPECT_EQ(scoreEndgame, endgame);
-  EXPECT_EQ(ply, 0);
-  EXPECT_TRUE(positionIsConsistent());
+  EXPECT_EQ(pos.fenString(), fen);
+  EXPECT_EQ(pos.hashKey, key);
+  EXPECT_EQ(pos.scoreOpening, opening);
+  EXPECT_EQ(pos.scoreEndgame, endgame);
+  EXPECT_EQ(pos.ply, 0);
+  EXPECT_TRUE(pos.isConsistent());
   length = 0;
   EXPECT_EQ(variationText(true), "");
 }

@@ -10,24 +10,26 @@ using namespace rules;
 
 namespace {
 
-int scoreIn(const Move* list, int n, const std::string& text) {
+int scoreIn(const Position& pos, const Move* list, int n, const std::string& text) {
   for (int i = 0; i < n; i++) {
-    if (coordinates(list[i]) == text) return moveScore(list[i]);
+    if (coordinates(pos, list[i]) == text) return moveScore(list[i]);
   }
   ADD_FAILURE() << text << " not generated";
   return -1;
 }
 
-int mainScore(const std::string& text, Move best = NO_MOVE) {
+// the score of the main search's order, with these killers and counters
+int mainScore(Position& pos, const MoveHistory& history, const std::string& text, Move best = NO_MOVE) {
   Move list[MAX_MOVES];
-  int n = generateMoves(list, GenMode::Scored, best);
-  return scoreIn(list, n, text);
+  int n = pos.generateMoves(list);
+  pos.scoreMoves(list, n, best, history);
+  return scoreIn(pos, list, n, text);
 }
 
-int captureScore(const std::string& text) {
+int captureScore(Position& pos, const std::string& text) {
   Move list[MAX_MOVES];
-  int n = generateCaptures(list);
-  return scoreIn(list, n, text);
+  int n = pos.generateCaptures(list);
+  return scoreIn(pos, list, n, text);
 }
 
 }  // namespace
@@ -58,53 +60,59 @@ TEST(OrderingScores, CapturesAndPromotions) {
       {"4k3/8/8/8/8/8/2p5/3K4 w - - 0 1", "d1c2", 200, 200},
       {"4k3/8/8/8/8/3p4/2p5/3K4 w - - 0 1", "d1c2", 200, 0},
   };
-  clearKillersAndHistory();
+  MoveHistory history;
+  history.clear();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fen) + " " + c.move);
-    setFen(c.fen);
+    Position pos;
+    setFen(pos, c.fen);
     if (c.captureScore >= 0) {
-      EXPECT_EQ(captureScore(c.move), c.captureScore);
+      EXPECT_EQ(captureScore(pos, c.move), c.captureScore);
     }
-    EXPECT_EQ(mainScore(c.move), c.mainScore);
+    EXPECT_EQ(mainScore(pos, history, c.move), c.mainScore);
   }
 }
 
 TEST(OrderingScores, ACaptureOfTheKing) {
   // after an illegal move Black could take the king: that capture is first
   // for the quiescence order and last for the main search
-  setFen("4r1k1/8/8/8/8/8/4B3/4K3 w - - 0 1");
-  Move illegal = findMove("e2d3");
-  saveScores();
-  makeMove(illegal);
+  Position pos;
+  setFen(pos, "4r1k1/8/8/8/8/8/4B3/4K3 w - - 0 1");
+  Move illegal = findMove(pos, "e2d3");
+  pos.saveScores();
+  pos.makeMove(illegal);
   Move list[MAX_MOVES];
-  int n = generateMoves(list, GenMode::Unscored, NO_MOVE);
+  int n = pos.generateMoves(list);
   int kingCapture = -1;
   for (int i = 0; i < n; i++) {
     if (moveTo(list[i]) == E1) kingCapture = i;
   }
   ASSERT_GE(kingCapture, 0);
-  scoreCaptures(list, n);
+  pos.scoreCaptures(list, n);
   EXPECT_EQ(moveScore(list[kingCapture]), 255);
   for (int i = kingCapture + 1; i < n; i++) EXPECT_EQ(moveScore(list[i]), 0);
-  clearKillersAndHistory();
-  scoreMoves(list, n, NO_MOVE);
+  MoveHistory history;
+  history.clear();
+  pos.scoreMoves(list, n, NO_MOVE, history);
   EXPECT_EQ(moveScore(list[kingCapture]), 0);
-  unmakeMove(illegal);
+  pos.unmakeMove(illegal);
 }
 
 // quiet moves of a rook and a knight: killers, then history-ranked moves,
 // then half the piece-square gain above 96 (knight b1 -28, c3 22: 121)
 TEST(OrderingScores, HashMoveKillersAndHistory) {
-  setFen("4k3/8/8/8/8/8/8/RN2K3 w - - 0 1");
-  clearKillersAndHistory();
-  EXPECT_EQ(mainScore("b1c3"), 121);
-  EXPECT_EQ(mainScore("b1c3", findMove("b1c3")), 255);
+  Position pos;
+  setFen(pos, "4k3/8/8/8/8/8/8/RN2K3 w - - 0 1");
+  MoveHistory history;
+  history.clear();
+  EXPECT_EQ(mainScore(pos, history, "b1c3"), 121);
+  EXPECT_EQ(mainScore(pos, history, "b1c3", findMove(pos, "b1c3")), 255);
 
-  killers[ply][0] = findMove("b1c3");
-  killers[ply][1] = findMove("a1a5");
-  history[WHITE][KNIGHT - 1][C3] = 1000000;
-  EXPECT_EQ(mainScore("b1c3"), 199);
-  EXPECT_EQ(mainScore("a1a5"), 198);
+  history.killers[pos.ply][0] = findMove(pos, "b1c3");
+  history.killers[pos.ply][1] = findMove(pos, "a1a5");
+  history.counters[WHITE][KNIGHT - 1][C3] = 1000000;
+  EXPECT_EQ(mainScore(pos, history, "b1c3"), 199);
+  EXPECT_EQ(mainScore(pos, history, "a1a5"), 198);
 
   // counters above 3 rank their moves from 128 (the smallest counter of the
   // plain quiet moves, here 0) to 191 (the largest)
@@ -112,41 +120,43 @@ TEST(OrderingScores, HashMoveKillersAndHistory) {
     const char* move;
     int score;
   } cases[] = {{"a1a5", 191}, {"a1a6", 133}, {"a1a7", 98}, {"b1c3", 121}};
-  clearKillersAndHistory();
-  history[WHITE][ROOK - 1][A5] = 110;
-  history[WHITE][ROOK - 1][A6] = 10;
-  history[WHITE][ROOK - 1][A7] = 3;  // too few: keeps its piece-square score
-  for (const Case& c : cases) EXPECT_EQ(mainScore(c.move), c.score) << c.move;
-  clearKillersAndHistory();
+  history.clear();
+  history.counters[WHITE][ROOK - 1][A5] = 110;
+  history.counters[WHITE][ROOK - 1][A6] = 10;
+  history.counters[WHITE][ROOK - 1][A7] = 3;  // too few: keeps its piece-square score
+  for (const Case& c : cases) EXPECT_EQ(mainScore(pos, history, c.move), c.score) << c.move;
 }
 
 TEST(OrderingScores, QuietCutoffsFeedKillersAndHistory) {
-  setFen("4k3/8/8/8/8/8/8/RN2K3 w - - 0 1");
-  clearKillersAndHistory();
-  rememberQuietCutoff(findMove("b1c3"), 5);
-  rememberQuietCutoff(findMove("b1c3"), 1);
-  rememberQuietCutoff(findMove("a1a5"), 2);
-  EXPECT_TRUE(sameMove(killers[ply][0], findMove("a1a5")));
-  EXPECT_TRUE(sameMove(killers[ply][1], findMove("b1c3")));
-  EXPECT_EQ(history[WHITE][KNIGHT - 1][C3], 28u);  // 5 * 5 + 1, then 1 * 1 + 1
-  EXPECT_EQ(history[WHITE][ROOK - 1][A5], 5u);
-  EXPECT_EQ(mainScore("a1a5"), 199);
-  EXPECT_EQ(mainScore("b1c3"), 198);
-  clearKillersAndHistory();
-  EXPECT_TRUE(isNoMove(killers[ply][0]));
-  EXPECT_EQ(history[WHITE][KNIGHT - 1][C3], 0u);
+  Position pos;
+  setFen(pos, "4k3/8/8/8/8/8/8/RN2K3 w - - 0 1");
+  MoveHistory history;
+  history.clear();
+  pos.rememberQuietCutoff(findMove(pos, "b1c3"), 5, history);
+  pos.rememberQuietCutoff(findMove(pos, "b1c3"), 1, history);
+  pos.rememberQuietCutoff(findMove(pos, "a1a5"), 2, history);
+  EXPECT_TRUE(sameMove(history.killers[pos.ply][0], findMove(pos, "a1a5")));
+  EXPECT_TRUE(sameMove(history.killers[pos.ply][1], findMove(pos, "b1c3")));
+  EXPECT_EQ(history.counters[WHITE][KNIGHT - 1][C3], 28u);  // 5 * 5 + 1, then 1 * 1 + 1
+  EXPECT_EQ(history.counters[WHITE][ROOK - 1][A5], 5u);
+  EXPECT_EQ(mainScore(pos, history, "a1a5"), 199);
+  EXPECT_EQ(mainScore(pos, history, "b1c3"), 198);
+  history.clear();
+  EXPECT_TRUE(isNoMove(history.killers[pos.ply][0]));
+  EXPECT_EQ(history.counters[WHITE][KNIGHT - 1][C3], 0u);
 }
 
 // Counters are never capped: a count at the 32-bit limit beside a zero made
 // the ranking divide by zero.
 TEST(OrderingScores, HistoryAtTheLimitDoesNotDivideByZero) {
-  setFen("4k3/8/8/8/8/8/8/RN2K3 w - - 0 1");
-  clearKillersAndHistory();
-  history[WHITE][ROOK - 1][A5] = 0xFFFFFFFFu;
-  int score = mainScore("a1a5");
+  Position pos;
+  setFen(pos, "4k3/8/8/8/8/8/8/RN2K3 w - - 0 1");
+  MoveHistory history;
+  history.clear();
+  history.counters[WHITE][ROOK - 1][A5] = 0xFFFFFFFFu;
+  int score = mainScore(pos, history, "a1a5");
   EXPECT_GE(score, 0);
-  EXPECT_EQ(mainScore("b1c3"), 121);  // counts of 0 keep the piece-square score
-  clearKillersAndHistory();
+  EXPECT_EQ(mainScore(pos, history, "b1c3"), 121);  // counts of 0 keep the piece-square score
 }
 
 // The rank is (counter - smallest) * 64 / (largest + 1 - smallest) in 32-bit
@@ -161,15 +171,16 @@ TEST(OrderingScores, HistoryRankOverSpansOfCounters) {
       {1000003, 777777, 191, 177},
       {0x10000000u, 0x0FFFFFFFu, 128, 143},  // the product of the largest wraps to 0
   };
-  setFen("4k3/8/8/8/8/8/8/RN2K3 w - - 0 1");
+  Position pos;
+  setFen(pos, "4k3/8/8/8/8/8/8/RN2K3 w - - 0 1");
+  MoveHistory history;
   for (const Case& c : cases) {
-    clearKillersAndHistory();
-    history[WHITE][ROOK - 1][A5] = c.a5;
-    history[WHITE][ROOK - 1][A6] = c.a6;
-    EXPECT_EQ(mainScore("a1a5"), c.a5Score) << c.a5;
-    EXPECT_EQ(mainScore("a1a6"), c.a6Score) << c.a5;
+    history.clear();
+    history.counters[WHITE][ROOK - 1][A5] = c.a5;
+    history.counters[WHITE][ROOK - 1][A6] = c.a6;
+    EXPECT_EQ(mainScore(pos, history, "a1a5"), c.a5Score) << c.a5;
+    EXPECT_EQ(mainScore(pos, history, "a1a6"), c.a6Score) << c.a5;
   }
-  clearKillersAndHistory();
 }
 
 TEST(OrderingScores, SortIsStableAndDescending) {

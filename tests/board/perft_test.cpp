@@ -1,5 +1,5 @@
-// Perft against published counts: a suite file of shallow runs, the deep
-// runs of the six usual positions, and the perft command's output.
+// Perft against published counts: a suite file of shallow runs and the deep
+// runs of the six usual positions, each leaving the position as it was.
 #include "board/perft.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "board/notation.h"
 #include "board/rules_helpers.h"
-#include "flags.h"
-#include "search/records.h"
-#include "textout.h"
-#include "timectl/timecontrol.h"
 
 using namespace rules;
 
@@ -46,10 +41,11 @@ std::vector<SuiteLine> readSuite() {
 
 void expectPerft(const std::string& fen, int depth, uint64_t expected) {
   SCOPED_TRACE(fen + " depth " + std::to_string(depth));
-  setFen(fen);
-  Snapshot before = Snapshot::take();
-  EXPECT_EQ(perft(depth), expected);
-  EXPECT_EQ(Snapshot::take().differenceFrom(before), "");
+  Position pos;
+  setFen(pos, fen);
+  const Position before = pos;
+  EXPECT_EQ(pos.perft(depth), expected);
+  EXPECT_TRUE(samePosition(before, pos));
 }
 
 }  // namespace
@@ -64,9 +60,10 @@ TEST(Perft, SuiteCounts) {
 }
 
 TEST(Perft, DepthZeroOrLessCountsNothing) {
-  setFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  EXPECT_EQ(perft(0), 0u);
-  EXPECT_EQ(perft(-3), 0u);
+  Position pos;
+  setFen(pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  EXPECT_EQ(pos.perft(0), 0u);
+  EXPECT_EQ(pos.perft(-3), 0u);
 }
 
 TEST(DeepPerft, PublishedCounts) {

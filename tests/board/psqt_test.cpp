@@ -14,33 +14,38 @@ namespace {
 
 // the change of both sums that one move makes from a FEN
 std::pair<int, int> deltaOf(const char* fen, const char* move) {
-  setPosition(fen);
-  int opening = scoreOpening, endgame = scoreEndgame;
-  Move m = findMove(move);
+  Position pos;
+  EXPECT_TRUE(pos.setPosition(fen)) << fen;
+  int opening = pos.scoreOpening, endgame = pos.scoreEndgame;
+  Move m = findMove(pos, move);
   EXPECT_FALSE(isNoMove(m)) << move;
-  saveScores();
-  makeMove(m);
-  updateScoresForMove(m);
-  std::pair<int, int> delta{scoreOpening - opening, scoreEndgame - endgame};
-  int16_t kept[2] = {scoreOpening, scoreEndgame};
-  recomputeScores();
-  EXPECT_EQ(kept[0], scoreOpening) << fen << " " << move;
-  EXPECT_EQ(kept[1], scoreEndgame) << fen << " " << move;
-  unmakeMove(m);
-  EXPECT_EQ(scoreOpening, opening);
-  EXPECT_EQ(scoreEndgame, endgame);
+  pos.saveScores();
+  pos.makeMove(m);
+  pos.updateScoresForMove(m);
+  std::pair<int, int> delta{pos.scoreOpening - opening, pos.scoreEndgame - endgame};
+  int16_t kept[2] = {pos.scoreOpening, pos.scoreEndgame};
+  pos.recomputeScores();
+  EXPECT_EQ(kept[0], pos.scoreOpening) << fen << " " << move;
+  EXPECT_EQ(kept[1], pos.scoreEndgame) << fen << " " << move;
+  pos.unmakeMove(m);
+  EXPECT_EQ(pos.scoreOpening, opening);
+  EXPECT_EQ(pos.scoreEndgame, endgame);
   return delta;
 }
 
 }  // namespace
 
 TEST(Psqt, ResetGivesZeroSums) {
+  // the initial position a fresh position holds, and the game board's after a reset
   resetEngine();
-  EXPECT_EQ(scoreOpening, 0);
-  EXPECT_EQ(scoreEndgame, 0);
-  EXPECT_EQ(fastEval(WHITE), 0);
-  EXPECT_EQ(fastEval(BLACK), 0);
-  EXPECT_EQ(gamePhase(), 66);
+  const Position fresh;
+  for (const Position* pos : {&gameBoard(), &fresh}) {
+    EXPECT_EQ(pos->scoreOpening, 0);
+    EXPECT_EQ(pos->scoreEndgame, 0);
+    EXPECT_EQ(pos->fastEval(WHITE), 0);
+    EXPECT_EQ(pos->fastEval(BLACK), 0);
+    EXPECT_EQ(pos->gamePhase(), 66);
+  }
 }
 
 TEST(Psqt, DeltaOfEachKindOfMove) {
@@ -68,27 +73,28 @@ TEST(Psqt, DeltaOfEachKindOfMove) {
 }
 
 TEST(Psqt, BlackReadsTheMirroredTable) {
-  setPosition("4k3/p7/8/8/8/8/P7/4K3 w - - 0 1");
-  EXPECT_EQ(scoreOpening, 0);  // a7 for Black is a2 for White
-  setPosition("4k3/8/8/8/8/8/P7/4K3 w - - 0 1");
-  EXPECT_EQ(scoreOpening, 100 + pst[PAWN - 1][0][6 * 8 + 0]);
+  Position pos;
+  ASSERT_TRUE(pos.setPosition("4k3/p7/8/8/8/8/P7/4K3 w - - 0 1"));
+  EXPECT_EQ(pos.scoreOpening, 0);  // a7 for Black is a2 for White
+  ASSERT_TRUE(pos.setPosition("4k3/8/8/8/8/8/P7/4K3 w - - 0 1"));
+  EXPECT_EQ(pos.scoreOpening, 100 + pst[PAWN - 1][0][6 * 8 + 0]);
 }
 
 TEST(Psqt, BlendByPhase) {
-  setPosition("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");  // kings and pawns: phase 0
-  EXPECT_EQ(gamePhase(), 0);
-  EXPECT_EQ(fastEval(WHITE), scoreEndgame);
-  EXPECT_EQ(fastEval(BLACK), -scoreEndgame);
-  setPosition("4k3/8/8/8/8/8/8/3QK3 w - - 0 1");
-  EXPECT_EQ(gamePhase(), 11);
-  setPosition("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
-  materialWeight[WHITE] += 1;  // phase 1 without a piece for it
-  scoreOpening = -101;
-  scoreEndgame = 0;
-  EXPECT_EQ(gamePhase(), 1);
-  EXPECT_EQ(fastEval(WHITE), -1);  // truncation toward zero
-  EXPECT_EQ(fastEval(BLACK), 1);
-  setPosition("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+  Position pos;
+  ASSERT_TRUE(pos.setPosition("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"));  // kings and pawns: phase 0
+  EXPECT_EQ(pos.gamePhase(), 0);
+  EXPECT_EQ(pos.fastEval(WHITE), pos.scoreEndgame);
+  EXPECT_EQ(pos.fastEval(BLACK), -pos.scoreEndgame);
+  ASSERT_TRUE(pos.setPosition("4k3/8/8/8/8/8/8/3QK3 w - - 0 1"));
+  EXPECT_EQ(pos.gamePhase(), 11);
+  ASSERT_TRUE(pos.setPosition("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"));
+  pos.materialWeight[WHITE] += 1;  // phase 1 without a piece for it
+  pos.scoreOpening = -101;
+  pos.scoreEndgame = 0;
+  EXPECT_EQ(pos.gamePhase(), 1);
+  EXPECT_EQ(pos.fastEval(WHITE), -1);  // truncation toward zero
+  EXPECT_EQ(pos.fastEval(BLACK), 1);
 }
 
 TEST(Psqt, KingDistance) {

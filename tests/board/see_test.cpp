@@ -33,23 +33,25 @@ TEST(See, ExchangeOutcomes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fen) + " " + c.move);
-    setFen(c.fen);
-    Move m = findMove(c.move);
+    Position pos;
+    setFen(pos, c.fen);
+    Move m = findMove(pos, c.move);
     ASSERT_FALSE(isNoMove(m));
-    Snapshot before = Snapshot::take();
-    EXPECT_EQ(see(m), c.value);
-    EXPECT_EQ(Snapshot::take().differenceFrom(before), "");
+    const Position before = pos;
+    EXPECT_EQ(pos.see(m), c.value);
+    EXPECT_TRUE(samePosition(before, pos));
   }
 }
 
 TEST(See, LeastValuableAttackerIsTheCheapest) {
-  setFen("4k3/8/8/3p4/2P5/4N3/3R4/3QK3 b - - 0 1");
+  Position pos;
+  setFen(pos, "4k3/8/8/3p4/2P5/4N3/3R4/3QK3 b - - 0 1");
   // White attacks d5 with pawn, knight, rook (behind nothing) and queen
-  int slot = leastValuableAttacker(D5);
+  int slot = pos.leastValuableAttacker(D5);
   ASSERT_NE(slot, 0);
-  EXPECT_EQ(pieceList[WHITE].square[slot], C4);
-  setFen("4k3/8/8/3p4/8/4N3/3R4/3QK3 b - - 0 1");
-  EXPECT_EQ(pieceList[WHITE].square[leastValuableAttacker(D5)], E3);
-  setFen("4k3/8/8/3p4/8/8/8/4K3 b - - 0 1");
-  EXPECT_EQ(leastValuableAttacker(D5), 0);
+  EXPECT_EQ(pos.pieceList[WHITE].square[slot], C4);
+  setFen(pos, "4k3/8/8/3p4/8/4N3/3R4/3QK3 b - - 0 1");
+  EXPECT_EQ(pos.pieceList[WHITE].square[pos.leastValuableAttacker(D5)], E3);
+  setFen(pos, "4k3/8/8/3p4/8/8/8/4K3 b - - 0 1");
+  EXPECT_EQ(pos.leastValuableAttacker(D5), 0);
 }

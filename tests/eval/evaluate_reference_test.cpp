@@ -89,31 +89,31 @@ struct Hash {
   }
 };
 
-void hashEvaluation(Hash& hash) {
+void hashEvaluation(Position& pos, PawnCache& pawns, Hash& hash) {
   const EvalTerm terms[] = {EvalTerm::Pawns, EvalTerm::KingSafety, EvalTerm::TrappedRook,
                             EvalTerm::BlockedBishops};
   for (EvalTerm term : terms)
     for (int side : {WHITE, BLACK}) {
-      const TermScore t = evalTerm(term, side);
+      const TermScore t = evalTerm(pos, term, side);
       hash.add(t.opening);
       hash.add(t.endgame);
     }
-  const TermScore sums = evaluatedSums();
+  const TermScore sums = evaluatedSums(pos, pawns);
   hash.add(sums.opening);
   hash.add(sums.endgame);
-  hash.add(evaluate());
+  hash.add(evaluate(pos, pawns));
 }
 
 // the legal moves of the side to move, in generation order
-int legalMoves(Move* legal) {
-  const bool inCheck = sideToMoveInCheck();
+int legalMoves(Position& pos, Move* legal) {
+  const bool inCheck = pos.sideToMoveInCheck();
   Move list[MAX_MOVES];
-  const int n = generateMoves(list, GenMode::Unscored, NO_MOVE);
+  const int n = pos.generateMoves(list);
   int count = 0;
   for (int i = 0; i < n; i++) {
-    makeMove(list[i]);
-    if (isLegal(list[i], inCheck)) legal[count++] = list[i];
-    unmakeMove(list[i]);
+    pos.makeMove(list[i]);
+    if (pos.isLegal(list[i], inCheck)) legal[count++] = list[i];
+    pos.unmakeMove(list[i]);
   }
   return count;
 }
@@ -132,40 +132,43 @@ Move pickMove(const Move* legal, int n, Random& random) {
   return legal[random.below(n)];
 }
 
-uint64_t playGame(const char* fen, uint64_t seed) {
-  EXPECT_TRUE(setPosition(fen)) << fen;
+uint64_t playGame(Position& pos, PawnCache& pawns, const char* fen, uint64_t seed) {
+  EXPECT_TRUE(pos.setPosition(fen)) << fen;
   Random random{seed};
   Hash hash;
   Move line[GAME_PLIES];
   int played = 0;
   while (played < GAME_PLIES) {
-    hashEvaluation(hash);
-    saveScores();
+    hashEvaluation(pos, pawns, hash);
+    pos.saveScores();
     Move legal[MAX_MOVES];
-    const int n = legalMoves(legal);
+    const int n = legalMoves(pos, legal);
     if (n == 0) break;
     for (int i = 0; i < n; i++) {
-      makeMove(legal[i]);
-      updateScoresForMove(legal[i]);
-      hashEvaluation(hash);
-      unmakeMove(legal[i]);
+      pos.makeMove(legal[i]);
+      pos.updateScoresForMove(legal[i]);
+      hashEvaluation(pos, pawns, hash);
+      pos.unmakeMove(legal[i]);
     }
     line[played] = pickMove(legal, n, random);
-    makeMove(line[played]);
-    updateScoresForMove(line[played]);
+    pos.makeMove(line[played]);
+    pos.updateScoresForMove(line[played]);
     played++;
   }
-  while (played > 0) unmakeMove(line[--played]);
+  while (played > 0) pos.unmakeMove(line[--played]);
   return hash.value;
 }
 
 TEST(EvalReference, RandomGamesEvaluateAsRecorded) {
+  // one position and one pawn cache for every game, as a worker keeps them
+  Position pos;
+  PawnCache pawns;
   std::string actual;
   size_t game = 0;
   bool same = true;
   for (const char* fen : referenceFens)
     for (int g = 0; g < GAMES_PER_FEN; g++, game++) {
-      const uint64_t h = playGame(fen, game * 0x9E3779B97F4A7C15ull + 1);
+      const uint64_t h = playGame(pos, pawns, fen, game * 0x9E3779B97F4A7C15ull + 1);
       char text[32];
       std::snprintf(text, sizeof text, "0x%016llxull,\n", static_cast<unsigned long long>(h));
       actual += text;

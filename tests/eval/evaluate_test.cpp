@@ -17,14 +17,11 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/psqt.h"
-#include "flags.h"
-#include "textout.h"
+#include "board/rules_helpers.h"
 
 namespace {
 
 const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-void setUp(const std::string& fen) { ASSERT_TRUE(setPosition(fen)) << fen; }
 
 // the same position with the colours exchanged and the board turned over
 std::string mirrorFen(const std::string& fen) {
@@ -165,7 +162,39 @@ const TermCase termCases[] = {
      0},
 };
 
-TEST(EvalTerms, ValuesFromTheTables) {
+struct NodeScore {
+  std::string fen;
+  int score;
+};
+
+// A position and the pawn cache of its evaluation, as a search worker holds
+// them; the cache lives through the test, as it lives through a search.
+class Evaluation : public ::testing::Test {
+ protected:
+  void setUp(const std::string& fen) { ASSERT_TRUE(pos.setPosition(fen)) << fen; }
+  int evaluate() { return ::evaluate(pos, pawns); }
+  TermScore evaluatedSums() { return ::evaluatedSums(pos, pawns); }
+  TermScore evalTerm(EvalTerm term, int side) const { return ::evalTerm(pos, term, side); }
+  int countPieces(int code) const { return ::countPieces(pos, code); }
+  int kingShelter(int side) const { return ::kingShelter(pos, side); }
+  bool isPassedPawn(int file, int side) const { return ::isPassedPawn(pos, file, side); }
+  Move findPromotion(int promo) const;
+  TermScore beyondTerms();
+  TermScore sumsOfTerms() const;
+  void walkTree(int depth, bool promoted, std::vector<NodeScore>& seen);
+
+  Position pos;
+  PawnCache pawns;
+};
+
+class EvalTerms : public Evaluation {};
+class EvalBishopPair : public Evaluation {};
+class EvalEndgameRules : public Evaluation {};
+class EvalSymmetry : public Evaluation {};
+class EvalPawnTerms : public Evaluation {};
+class EvalRestore : public Evaluation {};
+
+TEST_F(EvalTerms, ValuesFromTheTables) {
   for (const TermCase& c : termCases) {
     SCOPED_TRACE(std::string(c.what) + ": " + c.fen);
     setUp(c.fen);
@@ -175,7 +204,7 @@ TEST(EvalTerms, ValuesFromTheTables) {
   }
 }
 
-TEST(EvalTerms, StartPosition) {
+TEST_F(EvalTerms, StartPosition) {
   setUp(START_FEN);
   for (int side : {WHITE, BLACK}) {
     EXPECT_EQ(evalTerm(EvalTerm::Pawns, side).opening, 0);
@@ -192,7 +221,7 @@ struct ShelterCase {
   int shelter;
 };
 
-TEST(EvalTerms, KingShelterClasses) {
+TEST_F(EvalTerms, KingShelterClasses) {
   const ShelterCase cases[] = {
       {"4k3/8/8/8/8/8/5PPP/6K1 w - - 0 1", WHITE, 0},
       {"4k3/8/8/8/8/7P/5PP1/6K1 w - - 0 1", WHITE, 1},
@@ -230,7 +259,7 @@ struct PassedCase {
   bool passed;
 };
 
-TEST(EvalTerms, IsPassedPawn) {
+TEST_F(EvalTerms, IsPassedPawn) {
   const PassedCase cases[] = {
       {"k7/8/3p4/4P3/8/8/8/K7 w - - 0 1", 4, WHITE, false},  // enemy ahead on a neighbouring file
       {"k7/8/8/3pP3/8/8/8/K7 w - - 0 1", 4, WHITE, true},    // level with it does not count
@@ -252,17 +281,17 @@ TEST(EvalTerms, IsPassedPawn) {
 
 // Promote e7 to the given piece on e8 and return the move (the promoted
 // piece then stands right behind the king in White's list).
-Move findPromotion(int promo) {
+Move Evaluation::findPromotion(int promo) const {
   Move list[MAX_MOVES];
-  const int n = generateMoves(list, GenMode::Unscored, NO_MOVE);
+  const int n = pos.generateMoves(list);
   for (int i = 0; i < n; i++)
     if (moveTo(list[i]) == E8 && movePromo(list[i]) == promo) return list[i];
   return NO_MOVE;
 }
 
 // what evaluatedSums adds beyond the four terms: the rules and the pair
-TermScore beyondTerms() {
-  TermScore total{scoreOpening, scoreEndgame};
+TermScore Evaluation::beyondTerms() {
+  TermScore total{pos.scoreOpening, pos.scoreEndgame};
   for (EvalTerm term :
        {EvalTerm::Pawns, EvalTerm::KingSafety, EvalTerm::TrappedRook, EvalTerm::BlockedBishops}) {
     const TermScore w = evalTerm(term, WHITE), b = evalTerm(term, BLACK);
@@ -273,7 +302,7 @@ TermScore beyondTerms() {
   return {sums.opening - total.opening, sums.endgame - total.endgame};
 }
 
-TEST(EvalBishopPair, CountsAdjacentBishopsOnly) {
+TEST_F(EvalBishopPair, CountsAdjacentBishopsOnly) {
   setUp(START_FEN);
   EXPECT_EQ(countPieces(WHITE_BISHOP), 2);
   EXPECT_EQ(countPieces(BLACK_KNIGHT), 2);
@@ -284,15 +313,15 @@ TEST(EvalBishopPair, CountsAdjacentBishopsOnly) {
   EXPECT_EQ(beyondTerms().opening, 50);
   const Move promote = findPromotion(PROMO_BISHOP);
   ASSERT_FALSE(isNoMove(promote));
-  saveScores();
-  makeMove(promote);
-  ASSERT_TRUE(isLegal(promote, false));
-  updateScoresForMove(promote);
+  pos.saveScores();
+  pos.makeMove(promote);
+  ASSERT_TRUE(pos.isLegal(promote, false));
+  pos.updateScoresForMove(promote);
   // list: king, the new bishop, queen, bishop, bishop: the pair is not seen
   EXPECT_EQ(countPieces(WHITE_BISHOP), 1);
   EXPECT_EQ(beyondTerms().opening, 0);
   EXPECT_EQ(beyondTerms().endgame, 0);
-  unmakeMove(promote);
+  pos.unmakeMove(promote);
   EXPECT_EQ(countPieces(WHITE_BISHOP), 2);
 
   // set up from a FEN the list is sorted and the first two bishops pair up
@@ -304,16 +333,16 @@ TEST(EvalBishopPair, CountsAdjacentBishopsOnly) {
   EXPECT_EQ(countPieces(WHITE_PAWN), 2);
 }
 
-TEST(EvalBishopPair, AddsFiftyToBothSums) {
+TEST_F(EvalBishopPair, AddsFiftyToBothSums) {
   setUp("8/8/4k3/8/8/2BBK3/8/8 w - - 0 1");  // nothing else fires with so little
   const TermScore sums = evaluatedSums();
-  EXPECT_EQ(sums.opening, scoreOpening + 50);
-  EXPECT_EQ(sums.endgame, scoreEndgame + 50);
+  EXPECT_EQ(sums.opening, pos.scoreOpening + 50);
+  EXPECT_EQ(sums.endgame, pos.scoreEndgame + 50);
   setUp(mirrorFen("8/8/4k3/8/8/2BBK3/8/8 w - - 0 1"));
-  EXPECT_EQ(evaluatedSums().opening, scoreOpening - 50);
+  EXPECT_EQ(evaluatedSums().opening, pos.scoreOpening - 50);
 }
 
-TEST(EvalEndgameRules, LoneMinorAndTwoKnightsAreDrawn) {
+TEST_F(EvalEndgameRules, LoneMinorAndTwoKnightsAreDrawn) {
   const char* const drawn[] = {
       "8/8/4k3/8/8/2B1K3/8/8 w - - 0 1", "8/8/4k3/8/8/2B1K3/8/8 b - - 0 1", "8/8/4k3/8/8/2N1K3/8/8 b - - 0 1",
       "8/8/4k3/8/8/4K3/8/1n6 w - - 0 1", "8/8/4k3/8/8/2NNK3/8/8 w - - 0 1", "8/8/2nnk3/8/8/4K3/8/8 b - - 0 1",
@@ -327,26 +356,26 @@ TEST(EvalEndgameRules, LoneMinorAndTwoKnightsAreDrawn) {
   }
   // bishop and knight can mate: the sums stand (no term fires with so little)
   setUp("8/8/4k3/8/8/2BNK3/8/8 w - - 0 1");
-  EXPECT_EQ(evaluatedSums().opening, scoreOpening);
-  EXPECT_EQ(evaluatedSums().endgame, scoreEndgame);
+  EXPECT_EQ(evaluatedSums().opening, pos.scoreOpening);
+  EXPECT_EQ(evaluatedSums().endgame, pos.scoreEndgame);
   EXPECT_LT(evaluate(), -8);
 }
 
-TEST(EvalEndgameRules, LonePawnAgainstMinor) {
+TEST_F(EvalEndgameRules, LonePawnAgainstMinor) {
   // d2 is isolated (-15, -25) and passed with its own king beside the stop (+75)
   setUp("8/8/4k3/8/8/4K1n1/3P4/8 w - - 0 1");
   TermScore sums = evaluatedSums();
-  EXPECT_EQ(sums.opening, scoreOpening - 15);
-  EXPECT_EQ(sums.endgame, scoreEndgame + 50 + 437);
+  EXPECT_EQ(sums.opening, pos.scoreOpening - 15);
+  EXPECT_EQ(sums.endgame, pos.scoreEndgame + 50 + 437);
 
   setUp("8/8/4k3/8/8/4K1b1/3P4/8 w - - 0 1");
-  EXPECT_EQ(evaluatedSums().endgame, scoreEndgame + 50 + 437);
+  EXPECT_EQ(evaluatedSums().endgame, pos.scoreEndgame + 50 + 437);
 
   // two pawns against the knight: no rule
   setUp("8/8/4k3/8/8/4K1n1/3P3P/8 w - - 0 1");
   sums = evaluatedSums();
   const int pawnTerms = evalTerm(EvalTerm::Pawns, WHITE).endgame;
-  EXPECT_EQ(sums.endgame, scoreEndgame + pawnTerms);
+  EXPECT_EQ(sums.endgame, pos.scoreEndgame + pawnTerms);
 }
 
 // the positions of every table above plus a few full middle games
@@ -368,7 +397,7 @@ std::vector<std::string> symmetryFens() {
 // original, and evaluate (from the side that just moved) is unchanged. The
 // one thing that is not symmetric by design is the move bonus, which the
 // mirror hands to the other side together with the move.
-TEST(EvalSymmetry, MirrorGivesTheOppositeScore) {
+TEST_F(EvalSymmetry, MirrorGivesTheOppositeScore) {
   const EvalTerm terms[] = {EvalTerm::Pawns, EvalTerm::KingSafety, EvalTerm::TrappedRook,
                             EvalTerm::BlockedBishops};
   for (const std::string& fen : symmetryFens()) {
@@ -379,11 +408,11 @@ TEST(EvalSymmetry, MirrorGivesTheOppositeScore) {
       for (int side : {BLACK, WHITE}) original[t][side] = evalTerm(terms[t], side);
     const TermScore sums = evaluatedSums();
     const int score = evaluate();
-    const int o = scoreOpening, e = scoreEndgame;
+    const int o = pos.scoreOpening, e = pos.scoreEndgame;
 
     setUp(mirrorFen(fen));
-    EXPECT_EQ(scoreOpening, -o);
-    EXPECT_EQ(scoreEndgame, -e);
+    EXPECT_EQ(pos.scoreOpening, -o);
+    EXPECT_EQ(pos.scoreEndgame, -e);
     for (int t = 0; t < 4; t++)
       for (int side : {BLACK, WHITE}) {
         EXPECT_EQ(evalTerm(terms[t], side ^ 1).opening, original[t][side].opening) << "term " << t;
@@ -395,7 +424,7 @@ TEST(EvalSymmetry, MirrorGivesTheOppositeScore) {
   }
 }
 
-TEST(EvalSymmetry, MoveBonusGoesToTheSideToMove) {
+TEST_F(EvalSymmetry, MoveBonusGoesToTheSideToMove) {
   // nothing here depends on the side to move but the bonus of 8
   for (const char* fen : {START_FEN, "4k3/2pp4/8/8/8/8/3P4/4K3 w - - 0 1"}) {
     SCOPED_TRACE(fen);
@@ -409,62 +438,31 @@ TEST(EvalSymmetry, MoveBonusGoesToTheSideToMove) {
   }
 }
 
-struct Snapshot {
-  int16_t opening, endgame;
-  uint8_t cells[BOARD_CELLS];
-  PieceList lists[2];
-  int rear[10][2], front[10][2];
-  int count[2], weight[2];
-  int side;
-
-  static Snapshot take() {
-    Snapshot s;
-    s.opening = scoreOpening;
-    s.endgame = scoreEndgame;
-    std::memcpy(s.cells, board, sizeof board);
-    std::memcpy(s.lists, pieceList, sizeof pieceList);
-    std::memcpy(s.rear, pawnRear, sizeof pawnRear);
-    std::memcpy(s.front, pawnFront, sizeof pawnFront);
-    std::memcpy(s.count, pieceCount, sizeof pieceCount);
-    std::memcpy(s.weight, materialWeight, sizeof materialWeight);
-    s.side = wtm;
-    return s;
-  }
-  bool operator==(const Snapshot& o) const {
-    return opening == o.opening && endgame == o.endgame && std::memcmp(cells, o.cells, sizeof cells) == 0 &&
-           std::memcmp(lists, o.lists, sizeof lists) == 0 && std::memcmp(rear, o.rear, sizeof rear) == 0 &&
-           std::memcmp(front, o.front, sizeof front) == 0 && std::memcmp(count, o.count, sizeof count) == 0 &&
-           std::memcmp(weight, o.weight, sizeof weight) == 0 && side == o.side;
-  }
-};
-
-struct NodeScore {
-  std::string fen;
-  int score;
-};
-
 // Walk a small tree with the running sums kept incrementally, as the search
-// does: at every node evaluate must leave everything as it was. Nodes below
-// a promotion are not kept, since only there the list order differs from a
+// does: at every node evaluate must leave everything as it was, but for the
+// running sums it saves into the current ply record. Nodes below a
+// promotion are not kept, since only there the list order differs from a
 // position set up afresh.
-void walkTree(int depth, bool promoted, std::vector<NodeScore>& seen) {
-  const Snapshot before = Snapshot::take();
+void Evaluation::walkTree(int depth, bool promoted, std::vector<NodeScore>& seen) {
+  Position expected = pos;
+  expected.saveScores();
   const int score = evaluate();
-  EXPECT_TRUE(Snapshot::take() == before) << fenString();
-  EXPECT_EQ(currentRecord().savedOpening, scoreOpening);
-  if (!promoted) seen.push_back({fenString(), score});
+  EXPECT_TRUE(rules::samePosition(expected, pos, rules::Scope::Whole)) << pos.fenString();
+  EXPECT_EQ(pos.currentRecord().savedOpening, pos.scoreOpening);
+  EXPECT_EQ(pos.currentRecord().savedEndgame, pos.scoreEndgame);
+  if (!promoted) seen.push_back({pos.fenString(), score});
   if (depth == 0) return;
-  saveScores();
-  const bool inCheck = sideToMoveInCheck();
+  pos.saveScores();
+  const bool inCheck = pos.sideToMoveInCheck();
   Move list[MAX_MOVES];
-  const int n = generateMoves(list, GenMode::Unscored, NO_MOVE);
+  const int n = pos.generateMoves(list);
   for (int i = 0; i < n; i++) {
-    makeMove(list[i]);
-    if (isLegal(list[i], inCheck)) {
-      updateScoresForMove(list[i]);
+    pos.makeMove(list[i]);
+    if (pos.isLegal(list[i], inCheck)) {
+      pos.updateScoresForMove(list[i]);
       walkTree(depth - 1, promoted || movePromo(list[i]) != PROMO_NONE, seen);
     }
-    unmakeMove(list[i]);
+    pos.unmakeMove(list[i]);
   }
 }
 
@@ -472,8 +470,8 @@ void walkTree(int depth, bool promoted, std::vector<NodeScore>& seen) {
 // an enemy knight on a backward pawn's stop square, the enemy king by a
 // passer, a seventh-rank passer's promotion square taken. Whichever twin was
 // evaluated before, the sums are those of the terms taken one by one.
-TermScore sumsOfTerms() {
-  int opening = scoreOpening, endgame = scoreEndgame;
+TermScore Evaluation::sumsOfTerms() const {
+  int opening = pos.scoreOpening, endgame = pos.scoreEndgame;
   for (int side : {WHITE, BLACK}) {
     const int sign = side == WHITE ? 1 : -1;
     for (EvalTerm term :
@@ -486,7 +484,7 @@ TermScore sumsOfTerms() {
   return {opening, endgame};
 }
 
-TEST(EvalPawnTerms, TwinsWithTheSamePawnsKeepTheirOwnBoardParts) {
+TEST_F(EvalPawnTerms, TwinsWithTheSamePawnsKeepTheirOwnBoardParts) {
   const char* const twins[][2] = {
       {"1k6/8/P7/8/8/2PnP3/3P4/4K3 w - - 0 1", "7k/8/P7/8/8/2P1P3/3P3n/4K3 w - - 0 1"},
       {"r3k3/P7/8/8/8/8/8/4K3 w - - 0 1", "4k2r/P7/8/8/8/8/8/4K3 w - - 0 1"},
@@ -510,16 +508,17 @@ TEST(EvalPawnTerms, TwinsWithTheSamePawnsKeepTheirOwnBoardParts) {
   }
 }
 
-TEST(EvalRestore, EvaluateLeavesThePositionAsItWas) {
+TEST_F(EvalRestore, EvaluateLeavesThePositionAsItWas) {
   for (const char* fen :
        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
         "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1"}) {
     SCOPED_TRACE(fen);
     setUp(fen);
-    const Snapshot root = Snapshot::take();
+    pos.saveScores();
+    const Position root = pos;
     std::vector<NodeScore> seen;
     walkTree(2, false, seen);
-    EXPECT_TRUE(Snapshot::take() == root);
+    EXPECT_TRUE(rules::samePosition(root, pos));
     EXPECT_GT(seen.size(), 100u);
     // the incremental state the tree reached evaluates like a fresh set-up
     for (const NodeScore& node : seen) {
