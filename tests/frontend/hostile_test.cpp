@@ -300,3 +300,39 @@ TEST(HostileFrontEnd, PerftDepthPastTheRangeIsClamped) {
   EXPECT_EQ(engine.readAll(LONG_WAIT), Lines{"error: perft depth 2147483647 is above 99"});
   EXPECT_EQ(engine.waitExit(LONG_WAIT), 0);
 }
+
+// Reported as faults: a setoption sent right after go reached the running
+// search, and a go sent while one ran was dropped without its bestmove.
+TEST(HostileFrontEnd, AnOptionSetDuringASearchCountsFromTheNextOne) {
+  EngineProcess engine;
+  engine.send("uci");
+  engine.send("position startpos");
+  engine.send("go infinite");
+  engine.send("setoption name MultiPV value 3");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  engine.send("stop");
+  std::vector<std::string> running;
+  ASSERT_TRUE(engine.waitForPrefix("bestmove ", LONG_WAIT, &running));
+  for (const std::string& line : running) EXPECT_EQ(line.find(" multipv "), std::string::npos) << line;
+  engine.send("go depth 5");
+  std::vector<std::string> next;
+  ASSERT_TRUE(engine.waitForPrefix("bestmove ", LONG_WAIT, &next));
+  EXPECT_GT(countPrefix(next, "info depth 5 multipv 3 "), 0);
+}
+
+TEST(HostileFrontEnd, EveryGoGetsItsBestmoveInOrder) {
+  EngineProcess engine;
+  engine.send("uci");
+  engine.send("position startpos");
+  engine.send("go movetime 300\ngo movetime 300");
+  ASSERT_TRUE(engine.waitForPrefix("bestmove ", LONG_WAIT));
+  EXPECT_TRUE(engine.waitForPrefix("bestmove ", LONG_WAIT)) << "the second go had no bestmove";
+  std::string burst;
+  for (int i = 0; i < 100; i++) burst += "go movetime 1\ngo movetime 1\n";
+  engine.send(burst + "isready");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(engine.waitForPrefix("readyok", LONG_WAIT, &lines));
+  engine.send("quit");
+  const Lines rest = engine.readAll(LONG_WAIT);
+  EXPECT_EQ(countPrefix(lines, "bestmove ") + countPrefix(rest, "bestmove "), 200);
+}
