@@ -75,8 +75,8 @@ TEST(EndToEnd, ExactReplies) {
         "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
-        "uciok", "info string hash size -1 MB refused: the table takes 0 to 2048 MB and stays as it was",
-        "readyok", "Illegal position", "readyok"}},
+        "uciok", "info string Hash -1 is out of range 0 to 2048: clamped to 0", "readyok", "Illegal position",
+        "readyok"}},
       {"lines ending in CR LF, as a Windows front end writes them",
        {"uci\r", "setoption name Hash value 1\r", "isready\r", "setoption name Hash value x\r", "isready\r"},
        {"id name Tarvik v.075", "id author Quen Talbor",
@@ -85,7 +85,7 @@ TEST(EndToEnd, ExactReplies) {
         "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
-        "uciok", "readyok", "info string setoption name Hash needs a value in MB", "readyok"}},
+        "uciok", "readyok", "info string Hash needs a number of MB from 0 to 2048, not 'x'", "readyok"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
