@@ -28,7 +28,7 @@ TEST_F(Uci, IdentifiesItself) {
   setProtocolModes(false, true);
   EXPECT_EQ(handle({"uci"}),
             (std::vector<std::string>{"id name Tarvik v.075", "id author Quen Talbor",
-                                      "option name Hash type spin default 64 min 0 max 2048",
+                                      "option name Hash type spin default 64 min 0 max 65536",
                                       "option name Ponder type check default false",
                                       "option name Threads type spin default 1 min 1 max 256",
                                       "option name MultiPV type spin default 1 min 1 max 256",
