@@ -2,7 +2,8 @@
 // type, the default, the range and the action that applies a new value.
 // UCI's option lines and XBoard's feature option= list are printed from it,
 // and setoption, option and the commands that set an option (memory, cores,
-// multipv) are all read against it.
+// multipv) are all read against it. An option is one entry of OPTIONS in
+// options.cpp and its action beside it; nothing else needs to know of it.
 //
 // One rule for every value: a spin's number outside its range is clamped to
 // the nearer end, with one line that says so; a value of the wrong kind (no
