@@ -78,14 +78,42 @@ using enum OptionType;
 // In the order UCI prints them; XBoard prints its own in the same order.
 // Hash and Threads are XBoard's memory and cores commands, Ponder is UCI's alone.
 constexpr OptionEntry OPTIONS[] = {
-    {"Hash", "hash", Spin, DEFAULT_HASH_MB, 0, MAX_HASH_MB, "MB", false, false, resizeTable},
-    {"Ponder", nullptr, Check, 0, 0, 0, nullptr, false, true, acceptPonder},
-    {"Threads", nullptr, Spin, 1, 1, MAX_SEARCH_THREADS, "threads", false, true, setThreads},
-    {"MultiPV", nullptr, Spin, 1, 1, MAX_MULTI_PV, "lines", true, true, setLines},
-    {"Clear Hash", nullptr, Button, 0, 0, 0, nullptr, true, false, clearHash},
-    {"Move Overhead", nullptr, Spin, 0, 0, MAX_MOVE_OVERHEAD_MS, "ms", true, true, setOverhead},
-    {"OwnBook", nullptr, Check, 0, 0, 0, nullptr, true, true, setOwnBook},
-    {"Book File", nullptr, File, 0, 0, 0, nullptr, true, true, setBookFile},
+    {.name = "Hash",
+     .alias = "hash",
+     .type = Spin,
+     .defaultValue = DEFAULT_HASH_MB,
+     .min = 0,
+     .max = MAX_HASH_MB,
+     .unit = "MB",
+     .uciOnly = true,
+     .keptByReset = true,
+     .apply = resizeTable},
+    {.name = "Ponder", .type = Check, .defaultValue = 0, .uciOnly = true, .apply = acceptPonder},
+    {.name = "Threads",
+     .type = Spin,
+     .defaultValue = 1,
+     .min = 1,
+     .max = MAX_SEARCH_THREADS,
+     .unit = "threads",
+     .uciOnly = true,
+     .apply = setThreads},
+    {.name = "MultiPV",
+     .type = Spin,
+     .defaultValue = 1,
+     .min = 1,
+     .max = MAX_MULTI_PV,
+     .unit = "lines",
+     .apply = setLines},
+    {.name = "Clear Hash", .type = Button, .apply = clearHash},
+    {.name = "Move Overhead",
+     .type = Spin,
+     .defaultValue = 0,
+     .min = 0,
+     .max = MAX_MOVE_OVERHEAD_MS,
+     .unit = "ms",
+     .apply = setOverhead},
+    {.name = "OwnBook", .type = Check, .defaultValue = 0, .apply = setOwnBook},
+    {.name = "Book File", .type = File, .apply = setBookFile},
 };
 
 // UCI's word for an empty string value, both as printed and as read
@@ -134,7 +162,7 @@ void setCheck(const OptionEntry& e, const std::string& text, const std::string& 
 
 const OptionEntry* findOption(const std::string& name, bool xboard) {
   for (const OptionEntry& e : OPTIONS) {
-    if (xboard && !e.xboard) continue;
+    if (xboard && e.uciOnly) continue;
     if (name == e.name || (!xboard && e.alias != nullptr && name == e.alias)) return &e;
   }
   return nullptr;
@@ -174,7 +202,7 @@ std::vector<std::string> uciOptionLines() {
 std::string xboardOptionFeatures() {
   std::string features;
   for (const OptionEntry& e : OPTIONS) {
-    if (!e.xboard) continue;
+    if (e.uciOnly) continue;
     features += std::string(" option=\"") + e.name;
     switch (e.type) {
       case Spin:
@@ -232,7 +260,7 @@ Move bookMoveForLaunch() {
 
 void resetOptions() {
   for (const OptionEntry& e : OPTIONS) {
-    if (e.resetToDefault) e.apply(e.defaultValue, "");
+    if (!e.keptByReset && e.type != Button) e.apply(e.defaultValue, "");
   }
   hashClearPending = false;
   setSearchMoves({});

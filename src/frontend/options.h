@@ -24,17 +24,17 @@ constexpr int64_t MAX_MOVE_OVERHEAD_MS = 5000;
 enum class OptionType { Spin, Check, Button, File };
 
 struct OptionEntry {
-  const char* name;
-  const char* alias;  // another spelling setoption takes, or nullptr
-  OptionType type;
-  int64_t defaultValue;  // a spin's number, a check's 1 or 0
-  int64_t min, max;      // a spin's range
-  const char* unit;      // a spin's unit, for the line that refuses a value
-  bool xboard;           // offered under XBoard too (as feature option=)
-  bool resetToDefault;   // resetOptions applies the default
+  const char* name = "";
+  const char* alias = nullptr;  // another spelling setoption takes
+  OptionType type = OptionType::Button;
+  int64_t defaultValue = 0;  // a spin's number, a check's 1 or 0
+  int64_t min = 0, max = 0;  // a spin's range
+  const char* unit = "";     // a spin's unit, for the line that refuses a value
+  bool uciOnly = false;      // not offered under XBoard's feature option=
+  bool keptByReset = false;  // resetOptions leaves it (a button it never presses)
   // the action on a change: a spin's clamped number, a check's 1 or 0, a
   // file's path (empty for none); a button gets neither
-  void (*apply)(int64_t number, const std::string& text);
+  void (*apply)(int64_t number, const std::string& text) = nullptr;
 };
 
 std::span<const OptionEntry> optionTable();
