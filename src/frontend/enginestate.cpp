@@ -4,13 +4,11 @@
 #include "frontend/game.h"
 #include "frontend/options.h"
 #include "frontend/searchthread.h"
-#include "search/threads.h"
 #include "textout.h"
 #include "timectl/timecontrol.h"
 
 void resetEngineState() {
   stopAndJoin();
-  setSearchThreads(1);
   resetFlags();
   resetOptions();
   setTimeDefaults();

@@ -1,15 +1,19 @@
 #include "frontend/options.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include "flags.h"
 #include "frontend/game.h"
+#include "frontend/searchthread.h"
 #include "frontend/shared.h"
 #include "frontend/words.h"
 #include "hash/transtable.h"
 #include "search/book.h"
 #include "search/multipv.h"
 #include "search/rootmoves.h"
+#include "search/threads.h"
 #include "timectl/timecontrol.h"
 
 namespace {
@@ -18,55 +22,33 @@ constexpr double MICROS_PER_MILLISECOND = 1000.0;
 std::atomic<bool> hashClearPending{false};
 bool ownBook = false;
 
-void setCheckOption(const std::string& name, const std::string& value, void (*set)(bool)) {
-  if (value == "true" || value == "1")
-    set(true);
-  else if (value == "false" || value == "0")
-    set(false);
-  else
-    tellUser("option " + name + " needs the value true or false");
+// The actions, one for each entry. A spin's gets its number already
+// clamped to the entry's range.
+
+// a running search is stopped first and reports its move; an XBoard or
+// console analysis goes on after the resize, on the same board
+void resizeTable(int64_t megabytes, const std::string&) {
+  const bool analysing = engineBusy && analysisFollowsBoard();
+  stopBeforeChange();
+  markEngineBusy();
+  const bool resized = resizeHashTable(megabytes);
+  markEngineIdle();
+  if (!resized)
+    tellUser("no memory for a hash table of " + std::to_string(megabytes) + " MB: the table stays as it was");
+  if (analysing) startAnalysis();
 }
 
-void setLinesFrom(const std::string& value, const char* what) {
-  if (!hasNumber(value)) {
-    tellUser(std::string(what) + " needs a number of lines from 1 to " + std::to_string(MAX_MULTI_PV));
-    return;
-  }
-  const int64_t count = readInteger(value);
-  const int used = setMultiPv(count);
-  if (used == count) return;
-  tellUser(std::string(what) + " " + std::to_string(count) + " is out of range 1 to " +
-           std::to_string(MAX_MULTI_PV) + ": " + std::to_string(used) + (used == 1 ? " line" : " lines"));
-}
-}  // namespace
+// Ponder only tells the front end that it may send go ponder: the engine
+// ponders when asked by go ponder, whatever the option says
+void acceptPonder(int64_t, const std::string&) {}
 
-bool setEngineOption(const std::string& name, const std::string& value) {
-  if (name == "MultiPV") {
-    setLinesFrom(value, "MultiPV");
-  } else if (name == "Clear Hash") {
-    clearHashOption();
-  } else if (name == "Move Overhead") {
-    if (hasNumber(value))
-      setMoveOverheadOption(readInteger(value));
-    else
-      tellUser("option Move Overhead needs a value in ms");
-  } else if (name == "OwnBook") {
-    setCheckOption(name, value, setOwnBookOption);
-  } else if (name == "Book File") {
-    setBookFileOption(value);
-  } else {
-    return false;
-  }
-  return true;
-}
+// the next search uses the count; a running one keeps its threads
+void setThreads(int64_t count, const std::string&) { setSearchThreads(count); }
 
-void multipvCommand(const std::string& rest) {
-  std::string word, unused;
-  splitFirstWord(rest, word, unused);
-  setLinesFrom(word, "multipv");
-}
+void setLines(int64_t count, const std::string&) { setMultiPv(count); }
 
-void clearHashOption() {
+// empties the table now, or once the running search has stopped
+void clearHash(int64_t, const std::string&) {
   if (engineBusy) {
     hashClearPending = true;
     return;
@@ -75,28 +57,201 @@ void clearHashOption() {
   transTable.clear();
 }
 
-void applyPendingHashClear() {
-  if (hashClearPending.exchange(false)) transTable.clear();
-}
-
-void setMoveOverheadOption(int64_t milliseconds) {
-  if (milliseconds < 0 || milliseconds > MAX_MOVE_OVERHEAD_MS) {
-    tellUser("move overhead " + std::to_string(milliseconds) + " ms refused: it takes 0 to " +
-             std::to_string(MAX_MOVE_OVERHEAD_MS) + " ms and stays as it was");
-    return;
-  }
+void setOverhead(int64_t milliseconds, const std::string&) {
   setMoveOverhead(double(milliseconds) * MICROS_PER_MILLISECOND);
 }
 
-void setOwnBookOption(bool on) { ownBook = on; }
+void setOwnBook(int64_t on, const std::string&) { ownBook = on != 0; }
 
-void setBookFileOption(const std::string& path) {
-  if (path.empty() || path == "<empty>") {
+// reads the book at once and tells what is wrong with it; an empty path
+// (UCI's "<empty>" has been read as empty already) means no book
+void setBookFile(int64_t, const std::string& path) {
+  if (path.empty()) {
     closeBook();
     return;
   }
   std::string problem;
   if (!loadBook(path, problem)) tellUser("book file '" + path + "' " + problem + ": playing without a book");
+}
+
+using enum OptionType;
+
+// In the order UCI prints them; XBoard prints its own in the same order.
+// Hash and Threads are XBoard's memory and cores commands, Ponder is UCI's alone.
+constexpr OptionEntry OPTIONS[] = {
+    {.name = "Hash",
+     .alias = "hash",
+     .type = Spin,
+     .defaultValue = DEFAULT_HASH_MB,
+     .min = 0,
+     .max = MAX_HASH_MB,
+     .unit = "MB",
+     .uciOnly = true,
+     .keptByReset = true,
+     .apply = resizeTable},
+    {.name = "Ponder", .type = Check, .defaultValue = 0, .uciOnly = true, .apply = acceptPonder},
+    {.name = "Threads",
+     .type = Spin,
+     .defaultValue = 1,
+     .min = 1,
+     .max = MAX_SEARCH_THREADS,
+     .unit = "threads",
+     .uciOnly = true,
+     .apply = setThreads},
+    {.name = "MultiPV",
+     .type = Spin,
+     .defaultValue = 1,
+     .min = 1,
+     .max = MAX_MULTI_PV,
+     .unit = "lines",
+     .apply = setLines},
+    {.name = "Clear Hash", .type = Button, .apply = clearHash},
+    {.name = "Move Overhead",
+     .type = Spin,
+     .defaultValue = 0,
+     .min = 0,
+     .max = MAX_MOVE_OVERHEAD_MS,
+     .unit = "ms",
+     .apply = setOverhead},
+    {.name = "OwnBook", .type = Check, .defaultValue = 0, .apply = setOwnBook},
+    {.name = "Book File", .type = File, .apply = setBookFile},
+};
+
+// UCI's word for an empty string value, both as printed and as read
+constexpr const char* UCI_EMPTY = "<empty>";
+
+std::string firstWord(const std::string& text) {
+  std::string word, unused;
+  splitFirstWord(text, word, unused);
+  return word;
+}
+
+std::string trimmed(const std::string& text) {
+  std::string value = stripLeadingBlanks(text);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+  return value;
+}
+
+std::string quoted(const std::string& word) { return word.empty() ? "" : ", not '" + word + "'"; }
+
+void setSpin(const OptionEntry& e, const std::string& text, const std::string& what) {
+  const std::string word = firstWord(text);
+  if (!hasNumber(word)) {
+    tellUser(what + " needs a number of " + e.unit + " from " + std::to_string(e.min) + " to " +
+             std::to_string(e.max) + quoted(word));
+    return;
+  }
+  const int64_t asked = readInteger(word);
+  const int64_t used = std::clamp(asked, e.min, e.max);
+  if (used != asked) {
+    tellUser(what + " " + word + " is out of range " + std::to_string(e.min) + " to " +
+             std::to_string(e.max) + ": clamped to " + std::to_string(used));
+  }
+  e.apply(used, "");
+}
+
+void setCheck(const OptionEntry& e, const std::string& text, const std::string& what) {
+  const std::string word = firstWord(text);
+  if (word == "true" || word == "1") {
+    e.apply(1, "");
+  } else if (word == "false" || word == "0") {
+    e.apply(0, "");
+  } else {
+    tellUser(what + " needs the value true or false" + quoted(word));
+  }
+}
+
+const OptionEntry* findOption(const std::string& name, bool xboard) {
+  for (const OptionEntry& e : OPTIONS) {
+    if (xboard && e.uciOnly) continue;
+    if (name == e.name || (!xboard && e.alias != nullptr && name == e.alias)) return &e;
+  }
+  return nullptr;
+}
+}  // namespace
+
+std::span<const OptionEntry> optionTable() { return OPTIONS; }
+
+const OptionEntry* findUciOption(const std::string& name) { return findOption(name, false); }
+
+const OptionEntry* findXboardOption(const std::string& name) { return findOption(name, true); }
+
+std::vector<std::string> uciOptionLines() {
+  std::vector<std::string> lines;
+  for (const OptionEntry& e : OPTIONS) {
+    std::string line = std::string("option name ") + e.name + " type ";
+    switch (e.type) {
+      case Spin:
+        line += "spin default " + std::to_string(e.defaultValue) + " min " + std::to_string(e.min) + " max " +
+                std::to_string(e.max);
+        break;
+      case Check:
+        line += e.defaultValue != 0 ? "check default true" : "check default false";
+        break;
+      case Button:
+        line += "button";
+        break;
+      case File:
+        line += std::string("string default ") + UCI_EMPTY;
+        break;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string xboardOptionFeatures() {
+  std::string features;
+  for (const OptionEntry& e : OPTIONS) {
+    if (e.uciOnly) continue;
+    features += std::string(" option=\"") + e.name;
+    switch (e.type) {
+      case Spin:
+        features += " -spin " + std::to_string(e.defaultValue) + " " + std::to_string(e.min) + " " +
+                    std::to_string(e.max);
+        break;
+      case Check:
+        features += e.defaultValue != 0 ? " -check 1" : " -check 0";
+        break;
+      case Button:
+        features += " -button";
+        break;
+      case File:
+        features += " -file ";
+        break;
+    }
+    features += "\"";
+  }
+  return features;
+}
+
+void setOption(const OptionEntry& entry, const std::string& text, const std::string& what) {
+  switch (entry.type) {
+    case Spin:
+      setSpin(entry, text, what);
+      break;
+    case Check:
+      setCheck(entry, text, what);
+      break;
+    case Button:
+      entry.apply(0, "");
+      break;
+    case File: {
+      const std::string path = trimmed(text);
+      entry.apply(0, path == UCI_EMPTY ? "" : path);
+      break;
+    }
+  }
+}
+
+void setNamedOption(const char* name, const std::string& text, const std::string& what) {
+  if (const OptionEntry* entry = findUciOption(name)) setOption(*entry, text, what);
+}
+
+void multipvCommand(const std::string& rest) { setNamedOption("MultiPV", rest, "multipv"); }
+
+void applyPendingHashClear() {
+  if (hashClearPending.exchange(false)) transTable.clear();
 }
 
 Move bookMoveForLaunch() {
@@ -105,10 +260,9 @@ Move bookMoveForLaunch() {
 }
 
 void resetOptions() {
+  for (const OptionEntry& e : OPTIONS) {
+    if (!e.keptByReset && e.type != Button) e.apply(e.defaultValue, "");
+  }
   hashClearPending = false;
-  setMultiPv(1);
-  setMoveOverhead(0.0);
-  ownBook = false;
-  closeBook();
   setSearchMoves({});
 }

@@ -9,15 +9,11 @@
 #include "board/position.h"
 #include "flags.h"
 #include "frontend/game.h"
-#include "frontend/hashsize.h"
 #include "frontend/options.h"
 #include "frontend/searchthread.h"
 #include "frontend/shared.h"
-#include "frontend/threadcount.h"
 #include "frontend/words.h"
-#include "search/multipv.h"
 #include "search/rootmoves.h"
-#include "search/threads.h"
 #include "textout.h"
 #include "timectl/timecontrol.h"
 
@@ -114,37 +110,12 @@ std::string optionName(std::string text, std::string& afterName) {
   afterName = text;
   return name;
 }
-// Ponder only tells the engine that the front end may send go ponder; there
-// is nothing to set, so a right value is accepted without a word
-void setPonderOption(const std::string& afterName) {
-  std::string valueWord, value, text, unused;
-  splitFirstWord(afterName, valueWord, text);
-  splitFirstWord(text, value, unused);
-  if (valueWord != "value" || (value != "true" && value != "false"))
-    tellUser("setoption name Ponder needs the value true or false");
-}
 
-// the next search uses the count; a running one keeps its threads
-void setThreadsOption(const std::string& afterName) {
-  std::string valueWord, value, text, unused;
-  splitFirstWord(afterName, valueWord, text);
-  splitFirstWord(text, value, unused);
-  if (valueWord != "value" || !hasNumber(value)) {
-    tellUser("setoption name Threads needs a value from 1 to " + std::to_string(MAX_SEARCH_THREADS));
-    return;
-  }
-  setThreadsCommand(readInteger(value), "Threads");
-}
-
-// everything after the word value, blanks at both ends trimmed, so that a
-// file name keeps its inner spaces; empty without the word
+// everything after the word value; empty without the word
 std::string optionValue(const std::string& afterName) {
   std::string valueWord, text;
   splitFirstWord(afterName, valueWord, text);
-  if (valueWord != "value") return "";
-  std::string value = stripLeadingBlanks(text);
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
-  return value;
+  return valueWord == "value" ? text : "";
 }
 }  // namespace
 
@@ -152,17 +123,7 @@ void uciCommand(const std::string&) {
   enterUciMode();
   writeLine(std::string("id name ") + ENGINE_NAME);
   writeLine("id author Quen Talbor");
-  writeLine("option name Hash type spin default 64 min 0 max 2048");
-  // announced so that front ends send go ponder at all; the engine ponders
-  // only when asked by go ponder, whatever the option says
-  writeLine("option name Ponder type check default false");
-  writeLine("option name Threads type spin default 1 min 1 max " + std::to_string(MAX_SEARCH_THREADS));
-  writeLine("option name MultiPV type spin default 1 min 1 max " + std::to_string(MAX_MULTI_PV));
-  writeLine("option name Clear Hash type button");
-  writeLine("option name Move Overhead type spin default 0 min 0 max " +
-            std::to_string(MAX_MOVE_OVERHEAD_MS));
-  writeLine("option name OwnBook type check default false");
-  writeLine("option name Book File type string default <empty>");
+  for (const std::string& line : uciOptionLines()) writeLine(line);
   writeLine("uciok");
 }
 
@@ -177,27 +138,12 @@ void setoptionCommand(const std::string& rest) {
   }
   std::string afterName;
   const std::string name = optionName(text, afterName);
-  if (name == "Ponder") {
-    setPonderOption(afterName);
-    return;
-  }
-  if (name == "Threads") {
-    setThreadsOption(afterName);
-    return;
-  }
-  if (setEngineOption(name, optionValue(afterName))) return;
-  if (name != "Hash" && name != "hash") {
+  const OptionEntry* entry = findUciOption(name);
+  if (entry == nullptr) {
     tellUser("unknown option '" + name + "'");
     return;
   }
-  std::string valueWord, value, unused;
-  splitFirstWord(afterName, valueWord, text);
-  splitFirstWord(text, value, unused);
-  if (valueWord != "value" || !hasNumber(value)) {
-    tellUser("setoption name Hash needs a value in MB");
-    return;
-  }
-  resizeTableCommand(readInteger(value));
+  setOption(*entry, optionValue(afterName), name);
 }
 
 // the board belongs to a running search, so it is stopped (and reports its

@@ -6,11 +6,9 @@
 #include "board/fen.h"
 #include "flags.h"
 #include "frontend/game.h"
-#include "frontend/hashsize.h"
 #include "frontend/options.h"
 #include "frontend/searchthread.h"
 #include "frontend/shared.h"
-#include "frontend/threadcount.h"
 #include "frontend/words.h"
 #include "search/rootsearch.h"
 #include "textout.h"
@@ -24,22 +22,9 @@ constexpr double EMPTY_TOTAL_TIME = 0.00001;  // microseconds, so MNPS divides b
 constexpr double EMPTY_TOTAL_SECONDS = 1e-11;
 
 // the features beyond the classic ones, announced on a line of their own
-// before it, so that the classic line stays as it was and still ends the list
-constexpr const char* EXTRA_FEATURES[] = {
-    "ping=1",
-    "smp=1",
-    "option=\"MultiPV -spin 1 1 256\"",
-    "option=\"Clear Hash -button\"",
-    "option=\"Move Overhead -spin 0 0 5000\"",
-    "option=\"OwnBook -check 0\"",
-    "option=\"Book File -file \"",
-};
-
-std::string extraFeatureLine() {
-  std::string line = "feature";
-  for (const char* feature : EXTRA_FEATURES) line += std::string(" ") + feature;
-  return line;
-}
+// before it, so that the classic line stays as it was and still ends the
+// list; the options come from the option table
+std::string extraFeatureLine() { return "feature ping=1 smp=1" + xboardOptionFeatures(); }
 
 std::string trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -216,7 +201,7 @@ void memoryCommand(const std::string& rest) {
     badArgument("memory", rest);
     return;
   }
-  resizeTableCommand(readInteger(word));
+  setNamedOption("Hash", word, "memory");
 }
 
 void coresCommand(const std::string& rest) {
@@ -226,7 +211,7 @@ void coresCommand(const std::string& rest) {
     badArgument("cores", rest);
     return;
   }
-  setThreadsCommand(readInteger(word), "cores");
+  setNamedOption("Threads", word, "cores");
 }
 
 void exitCommand(const std::string&) { leaveAnalysis(); }
@@ -254,7 +239,12 @@ void optionCommand(const std::string& rest) {
   const std::size_t equals = rest.find('=');
   const std::string name = trimmed(rest.substr(0, equals));
   const std::string value = equals == std::string::npos ? "" : trimmed(rest.substr(equals + 1));
-  if (!setEngineOption(name, value)) tellUser("unknown option '" + name + "'");
+  const OptionEntry* entry = findXboardOption(name);
+  if (entry == nullptr) {
+    tellUser("unknown option '" + name + "'");
+    return;
+  }
+  setOption(*entry, value, name);
 }
 
 namespace {

@@ -32,7 +32,9 @@ struct HashSlot {
 static_assert(sizeof(HashSlot) == 12, "a stored entry is 12 bytes");
 
 constexpr int BOUND_EXACT = 1, BOUND_UPPER = 2, BOUND_LOWER = 3;
-constexpr int MAX_HASH_MB = 2048;
+// 64 GB on a 64-bit build (2^30 buckets, a quarter of what the 32-bit bucket
+// index reaches); a 32-bit process has no more than a few GB to address
+constexpr int MAX_HASH_MB = sizeof(void*) >= 8 ? 65536 : 2048;
 constexpr int DEFAULT_HASH_MB = 64;
 constexpr uint64_t ENTRY_BYTES = sizeof(HashSlot);
 

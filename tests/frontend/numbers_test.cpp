@@ -17,7 +17,7 @@ double clockSetting() { return timeSettings.timeLeft; }
 double bucketSetting() { return transTable.bucketCount; }
 double linesSetting() { return multiPv(); }
 
-const std::string REFUSED_TAIL = " MB refused: the table takes 0 to 2048 MB and stays as it was";
+const std::string CLAMPED_TAIL = " is out of range 0 to " + std::to_string(MAX_HASH_MB) + ": clamped to 0";
 }  // namespace
 
 TEST_F(FrontEnd, NumbersPastTheirRangeAreClamped) {
@@ -28,7 +28,6 @@ TEST_F(FrontEnd, NumbersPastTheirRangeAreClamped) {
     double value;
   };
   constexpr double I32_MAX = INT32_MAX, I32_MIN = INT32_MIN;
-  const double buckets = transTable.bucketCount;
   const Case cases[] = {
       {{"perft 99999999999"}, {"error: perft depth 2147483647 is above 99"}, depthSetting, 100},
       {{"perft -99999999999"}, {"", "nodes = 0", "dt = ", "Mnps = ", ""}, depthSetting, 100},
@@ -36,16 +35,16 @@ TEST_F(FrontEnd, NumbersPastTheirRangeAreClamped) {
       {{"sd -99999999999"}, {}, depthSetting, I32_MIN},
       {{"sn 99999999999"}, {}, nodeSetting, I32_MAX},
       {{"sn -99999999999"}, {}, nodeSetting, I32_MIN},
-      {{"memory 99999999999999999999"},
-       {"hash size 9223372036854775807" + REFUSED_TAIL},
-       bucketSetting,
-       buckets},
-      {{"memory -99999999999"}, {"hash size -99999999999" + REFUSED_TAIL}, bucketSetting, buckets},
+      // (the size above the range is the process tests', which can limit the memory)
+      {{"memory -99999999999"}, {"memory -99999999999" + CLAMPED_TAIL}, bucketSetting, 1},
       {{"multipv 99999999999"},
-       {"multipv 99999999999 is out of range 1 to 256: 256 lines"},
+       {"multipv 99999999999 is out of range 1 to 256: clamped to 256"},
        linesSetting,
        256},
-      {{"multipv -99999999999"}, {"multipv -99999999999 is out of range 1 to 256: 1 line"}, linesSetting, 1},
+      {{"multipv -99999999999"},
+       {"multipv -99999999999 is out of range 1 to 256: clamped to 1"},
+       linesSetting,
+       1},
       {{"level 99999999999 5 0"}, {}, movesSetting, I32_MAX},
       {{"level -99999999999 5 0"}, {}, movesSetting, 0},
       {{"level 40 99999999999 0"}, {}, baseSetting, 99999999999.0 * 60e6},
@@ -88,4 +87,5 @@ TEST_F(FrontEnd, NumbersPastTheirRangeAreClamped) {
       EXPECT_TRUE(startsWith(printed[i], c.outputPrefixes[i])) << printed[i];
     EXPECT_DOUBLE_EQ(c.setting(), c.value);
   }
+  resizeHashTable(DEFAULT_HASH_MB);
 }

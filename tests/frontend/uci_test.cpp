@@ -28,7 +28,7 @@ TEST_F(Uci, IdentifiesItself) {
   setProtocolModes(false, true);
   EXPECT_EQ(handle({"uci"}),
             (std::vector<std::string>{"id name Tarvik v.075", "id author Quen Talbor",
-                                      "option name Hash type spin default 64 min 0 max 2048",
+                                      "option name Hash type spin default 64 min 0 max 65536",
                                       "option name Ponder type check default false",
                                       "option name Threads type spin default 1 min 1 max 256",
                                       "option name MultiPV type spin default 1 min 1 max 256",
@@ -41,30 +41,37 @@ TEST_F(Uci, IdentifiesItself) {
   EXPECT_EQ(handle({"isready"}), (std::vector<std::string>{"readyok"}));
 }
 
+// A size above the range is clamped to the largest table, which these tests
+// in the test's own process do not ask for: the process tests do, under a
+// limit of the address space (Options.TableTheSystemRefusesIsKept).
 TEST_F(Uci, HashOption) {
   struct Case {
     const char* line;
     uint32_t bucketsAfter;
-    const char* message;  // prefix of the one line printed, or none
+    std::string message;  // the one line printed, or none
   };
+  const std::string range = "0 to " + std::to_string(MAX_HASH_MB);
   const Case cases[] = {
-      {"setoption name Hash value 1", 16384, nullptr},
-      {"setoption name hash value 0", 1, nullptr},
+      {"setoption name Hash value 1", 16384, ""},
+      {"setoption name hash value 0", 1, ""},
       {"setoption name HASH value 1", 1, "info string unknown option 'HASH'"},
       {"setoption name Hash 1", 1, "info string unknown option 'Hash 1'"},
-      {"setoption name Hash value", 1, "info string setoption name Hash needs a value"},
-      {"setoption name Hash value -1", 1, "info string hash size -1 MB refused"},
-      {"setoption name Hash value 51540", 1, "info string hash size 51540 MB refused"},
+      {"setoption name Hash value", 1, "info string Hash needs a number of MB from " + range},
+      {"setoption name Hash value lots", 1,
+       "info string Hash needs a number of MB from " + range + ", not 'lots'"},
+      {"setoption name Hash value 2", 16384 * 2, ""},
+      {"setoption name Hash value -1", 1, "info string Hash -1 is out of range " + range + ": clamped to 0"},
+      {"setoption name hash value -99999999999999999999", 1,
+       "info string hash -99999999999999999999 is out of range " + range + ": clamped to 0"},
       {"setoption name Clear Table", 1, "info string unknown option 'Clear Table'"},
-      {"setoption", 1, "info string setoption needs the form"},
-      {"setoption name Hash value 64", 1u << 20, nullptr},
+      {"setoption", 1, "info string setoption needs the form: setoption name Hash value N"},
+      {"setoption name Hash value 64", 1u << 20, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     const std::vector<std::string> lines = handle({c.line});
-    if (c.message) {
-      ASSERT_EQ(lines.size(), 1u);
-      EXPECT_TRUE(startsWith(lines[0], c.message)) << lines[0];
+    if (!c.message.empty()) {
+      EXPECT_EQ(lines, std::vector<std::string>{c.message});
     } else {
       EXPECT_TRUE(lines.empty());
     }
@@ -78,8 +85,8 @@ TEST_F(Uci, PonderOption) {
   const std::pair<const char*, const char*> cases[] = {
       {"setoption name Ponder value true", nullptr},
       {"setoption name Ponder value false", nullptr},
-      {"setoption name Ponder value yes", "info string setoption name Ponder needs the value true or false"},
-      {"setoption name Ponder", "info string setoption name Ponder needs the value true or false"},
+      {"setoption name Ponder value yes", "info string Ponder needs the value true or false, not 'yes'"},
+      {"setoption name Ponder", "info string Ponder needs the value true or false"},
       {"setoption name ponder value true", "info string unknown option 'ponder'"},
   };
   for (const auto& [line, message] : cases) {
@@ -271,7 +278,6 @@ TEST_F(Uci, InfiniteSearchHoldsItsMoveUntilStop) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_TRUE(engineBusy);
   handleLine("isready");
-  handleLine("go depth 2");  // refused while busy
   handleLine("stop");
   const std::vector<std::string> lines = stopCapture();
   EXPECT_EQ(countPrefix(lines, "readyok"), 1);
@@ -280,6 +286,20 @@ TEST_F(Uci, InfiniteSearchHoldsItsMoveUntilStop) {
   EXPECT_EQ(lines.back().find(" ponder "), std::string::npos);
   EXPECT_FALSE(engineBusy);
   EXPECT_FALSE(analyzeMode);
+}
+
+// a go while a search runs ends that search as stop would, then starts
+TEST_F(Uci, GoDuringASearchEndsItAndStartsTheNewOne) {
+  startCapture();
+  handleLine("position fen 8/8/8/8/8/8/8/K6k w - - 0 1");
+  handleLine("go infinite");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  handleLine("go depth 2");
+  ASSERT_TRUE(waitUntilIdle(30.0));
+  const std::vector<std::string> lines = stopCapture();
+  ASSERT_EQ(countPrefix(lines, "bestmove "), 2);
+  EXPECT_TRUE(startsWith(lines.back(), "bestmove "));
+  EXPECT_FALSE(engineBusy);
 }
 
 TEST_F(Uci, PonderSearchEndsOnPonderhitOrStop) {

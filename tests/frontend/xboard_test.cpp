@@ -100,27 +100,31 @@ TEST_F(FrontEnd, FeatureAnswersAreTakenSilently) {
   EXPECT_EQ(handle({"rejected"}), std::vector<std::string>{});
 }
 
-TEST_F(FrontEnd, TableSizesOutsideTheRangeAreRefused) {
+// Sizes above the range are the process tests' (Options.TableTheSystemRefusesIsKept):
+// they clamp to the largest table, which the test's own process does not ask for.
+TEST_F(FrontEnd, TableSizesBelowTheRangeAreClamped) {
   struct Case {
     bool xboard, uci;
     const char* line;
-    const char* prefix;
+    std::string printed;
+    uint32_t buckets;
   };
+  const std::string range = " is out of range 0 to " + std::to_string(MAX_HASH_MB) + ": clamped to 0";
   const Case cases[] = {
-      {true, false, "memory -1", "telluser hash size -1 MB refused"},
-      {true, false, "memory 51540", "telluser hash size 51540 MB refused"},
-      {false, false, "memory 4096", "hash size 4096 MB refused"},
-      {false, true, "memory 99999999999999999999", "info string hash size 9223372036854775807 MB refused"},
-      {true, false, "memory lots", "Error (bad argument): memory lots"},
+      {true, false, "memory 2", "", 16384 * 2},
+      {true, false, "memory -1", "telluser memory -1" + range, 1},
+      {false, false, "memory 4", "", 16384 * 4},
+      {false, false, "memory -18446744073709551616", "memory -18446744073709551616" + range, 1},
+      {false, true, "memory -5", "info string memory -5" + range, 1},
+      {true, false, "memory 1", "", 16384},
+      {true, false, "memory lots", "Error (bad argument): memory lots", 16384},
   };
-  const uint32_t buckets = transTable.bucketCount;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     setProtocolModes(c.uci, c.xboard);
     const std::vector<std::string> lines = handle({c.line});
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(startsWith(lines[0], c.prefix)) << lines[0];
-    EXPECT_EQ(transTable.bucketCount, buckets);
+    EXPECT_EQ(lines, c.printed.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.printed});
+    EXPECT_EQ(transTable.bucketCount, c.buckets);
   }
   EXPECT_TRUE(handle({"memory 1"}).empty());
   EXPECT_EQ(transTable.bucketCount, 16384u);

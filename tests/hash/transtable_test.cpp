@@ -12,7 +12,8 @@ TEST(TransTableSizing, BucketCountFollowsMegabytes) {
   struct Case {
     int64_t megabytes;
     uint32_t buckets;
-  } cases[] = {{0, 1}, {1, 16384}, {64, 1u << 20}, {100, 1u << 20}, {128, 1u << 21}, {2048, 1u << 25}};
+  } cases[] = {{0, 1},          {1, 16384},       {64, 1u << 20},   {100, 1u << 20},
+               {128, 1u << 21}, {2048, 1u << 25}, {65536, 1u << 30}};
   for (const Case& c : cases) EXPECT_EQ(bucketCountFor(c.megabytes), c.buckets) << c.megabytes << " MB";
 }
 
@@ -21,12 +22,12 @@ TEST(TransTableSizing, StartsWithSixtyFourMegabytes) {
   EXPECT_EQ(transTable.bucketMask, (1u << 20) - 1);
 }
 
-// A size outside 0..2048 used to wrap in 32-bit arithmetic (-1 asked for
-// gigabytes, 51540 for almost nothing) and lost the old table on failure.
+// A size outside 0..MAX_HASH_MB used to wrap in 32-bit arithmetic (-1 asked
+// for gigabytes) and lost the old table on failure.
 TEST(TransTableSizing, OutOfRangeResizeKeepsTheTable) {
   ASSERT_TRUE(resizeHashTable(64));
   transTable.store(0x1234, 0xCAFE, 77, 0, 5, BOUND_EXACT, 0, 0);
-  for (int64_t megabytes : {int64_t(-1), int64_t(2049), int64_t(51540), int64_t(1) << 40}) {
+  for (int64_t megabytes : {int64_t(-1), int64_t(MAX_HASH_MB) + 1, int64_t(1) << 40, INT64_MAX}) {
     EXPECT_FALSE(resizeHashTable(megabytes)) << megabytes;
     EXPECT_EQ(transTable.bucketCount, 1u << 20) << megabytes;
     const std::optional<HashEntry> e = transTable.probe(0x1234, 0xCAFE);
