@@ -24,8 +24,8 @@ TEST_F(AlphaBeta, ScoresMateAndStalemateAtTheNode) {
   for (const Case& c : cases) {
     setUp(c.fen);
     if (*c.move) makeTextMove(c.move);
-    EXPECT_EQ(alphaBeta(4, -INFINITE_SCORE, INFINITE_SCORE, false, 0), c.expected) << c.fen;
-    EXPECT_EQ(pv[ply].length, 0) << c.fen;
+    EXPECT_EQ(worker.alphaBeta(4, -INFINITE_SCORE, INFINITE_SCORE, false, 0), c.expected) << c.fen;
+    EXPECT_EQ(worker.pv[pos.ply].length, 0) << c.fen;
   }
 }
 
@@ -53,15 +53,15 @@ TEST_F(AlphaBeta, FindsMatesAtTheirDistance) {
       EXPECT_EQ(bestMoveIn(lines), c.best) << c.fen;
     }
     // a mate ends the iterations long before the depth limit
-    EXPECT_LT(iterationDepth, 12u) << c.fen;
+    EXPECT_LT(worker.iterationDepth, 12u) << c.fen;
   }
 }
 
 TEST_F(AlphaBeta, LastPlyIsADraw) {
   setUp("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-  ply = MAX_PLY - 1;
-  EXPECT_EQ(alphaBeta(5, -INFINITE_SCORE, INFINITE_SCORE, false, 0), DRAW_SCORE);
-  ply = 0;
+  pos.ply = MAX_PLY - 1;
+  EXPECT_EQ(worker.alphaBeta(5, -INFINITE_SCORE, INFINITE_SCORE, false, 0), DRAW_SCORE);
+  pos.ply = 0;
 }
 
 TEST_F(AlphaBeta, NullMoveNeedsDepthAndMoreThanOneMinorPiece) {
@@ -77,45 +77,45 @@ TEST_F(AlphaBeta, NullMoveNeedsDepthAndMoreThanOneMinorPiece) {
   };
   for (const Case& c : cases) {
     setUp(c.fen);
-    const uint64_t probes = searchCounts().nullMoveProbes;
-    tryNullMove(c.depth, INFINITE_SCORE, false);
-    EXPECT_EQ(searchCounts().nullMoveProbes - probes, c.tried ? 1u : 0u) << c.fen << " depth " << c.depth;
-    EXPECT_EQ(ply, 0);
+    const uint64_t probes = worker.counts.nullMoveProbes;
+    worker.tryNullMove(c.depth, INFINITE_SCORE, false);
+    EXPECT_EQ(worker.counts.nullMoveProbes - probes, c.tried ? 1u : 0u) << c.fen << " depth " << c.depth;
+    EXPECT_EQ(pos.ply, 0);
   }
   setUp("4k3/pppp4/8/8/8/8/PPPP4/3RK3 w - - 0 1");
-  const uint64_t probes = searchCounts().nullMoveProbes;
-  EXPECT_FALSE(tryNullMove(5, -INFINITE_SCORE, true));  // never out of check
-  EXPECT_EQ(searchCounts().nullMoveProbes, probes);
+  const uint64_t probes = worker.counts.nullMoveProbes;
+  EXPECT_FALSE(worker.tryNullMove(5, -INFINITE_SCORE, true));  // never out of check
+  EXPECT_EQ(worker.counts.nullMoveProbes, probes);
 }
 
 TEST_F(AlphaBeta, NullMoveLeavesThePositionAsItWas) {
   // the en-passant square is gone after the null move and back after it
   setUp("r3k3/8/8/8/3pP3/8/8/R3K3 b - e3 0 1");
-  const uint64_t key = hashKey;
-  const uint16_t reversible = reversibleCount;
-  const PlyRecord before = currentRecord();
-  tryNullMove(7, 0, false);
-  EXPECT_EQ(hashKey, key);
-  EXPECT_EQ(reversibleCount, reversible);
-  EXPECT_EQ(currentRecord().epFile, before.epFile);
-  EXPECT_EQ(currentRecord().to, before.to);
-  EXPECT_EQ(ply, 0);
+  const uint64_t key = pos.hashKey;
+  const uint16_t reversible = pos.reversibleCount;
+  const PlyRecord before = pos.currentRecord();
+  worker.tryNullMove(7, 0, false);
+  EXPECT_EQ(pos.hashKey, key);
+  EXPECT_EQ(pos.reversibleCount, reversible);
+  EXPECT_EQ(pos.currentRecord().epFile, before.epFile);
+  EXPECT_EQ(pos.currentRecord().to, before.to);
+  EXPECT_EQ(pos.ply, 0);
 }
 
 TEST_F(AlphaBeta, FutilityOnlyAfterAQuietMoveAndBelowMateScores) {
   // White is a queen up; after a quiet Black move the node is hopeless for beta 0
   setUp("4k3/8/8/8/8/8/3Q4/4K1n1 b - - 0 1");
   makeTextMove("e8f7");
-  EXPECT_TRUE(futilityPrune(1, 0));
+  EXPECT_TRUE(worker.futilityPrune(1, 0));
   // with beta at a mate score the node is searched and fails low instead
-  EXPECT_EQ(alphaBeta(1, MATE_BOUND - 1, MATE_BOUND, false, 0), MATE_BOUND - 1);
+  EXPECT_EQ(worker.alphaBeta(1, MATE_BOUND - 1, MATE_BOUND, false, 0), MATE_BOUND - 1);
 
   setUp("4k3/8/8/8/8/8/3Q4/4K1n1 b - - 0 1");
   makeTextMove("g1e2");  // not a capture, but White's king can take it next
   makeTextMove("e1e2");
-  const uint64_t probes = searchCounts().futilityProbes;
-  EXPECT_FALSE(futilityPrune(1, -2000)) << "right after a capture";
-  EXPECT_EQ(searchCounts().futilityProbes, probes);
+  const uint64_t probes = worker.counts.futilityProbes;
+  EXPECT_FALSE(worker.futilityPrune(1, -2000)) << "right after a capture";
+  EXPECT_EQ(worker.counts.futilityProbes, probes);
 }
 
 // A search cut short in check used to score "mated" and keep that, or a
@@ -124,14 +124,14 @@ TEST_F(AlphaBeta, InterruptedNodeLeavesNoTrace) {
   const char* inCheck = "r3k2r/ppp2ppp/2n5/8/8/2b5/PPP2PPP/R2QK2R w KQkq - 0 1";  // Bc3+, not lost
   setUp(inCheck);
   limitReached();
-  EXPECT_EQ(alphaBeta(6, -100, 100, false, 0), -100) << "no mate claimed";
-  EXPECT_FALSE(transTable.probe(keyLow(hashKey), keyLock(hashKey)));
+  EXPECT_EQ(worker.alphaBeta(6, -100, 100, false, 0), -100) << "no mate claimed";
+  EXPECT_FALSE(transTable.probe(keyLow(pos.hashKey), keyLock(pos.hashKey)));
 
   setUp(inCheck);
   setUntimedSearch(100, 600);  // the node budget stops it deep in the tree
-  alphaBeta(8, -INFINITE_SCORE, INFINITE_SCORE, false, 0);
+  worker.alphaBeta(8, -INFINITE_SCORE, INFINITE_SCORE, false, 0);
   EXPECT_TRUE(stopSearch);
-  EXPECT_FALSE(transTable.probe(keyLow(hashKey), keyLock(hashKey)));
+  EXPECT_FALSE(transTable.probe(keyLow(pos.hashKey), keyLock(pos.hashKey)));
 
   // a search stopped by its node budget, then a full one on the same table
   for (int budget : {600, 1500, 5000}) {
@@ -151,12 +151,12 @@ TEST_F(AlphaBeta, StaysInsideThePerPlyArrays) {
   const char* fen = "6k1/5ppp/8/8/8/8/q4PPP/3Q2K1 w - - 0 1";  // queens on open boards: checks everywhere
   for (int startPly : {MAX_PLY - 4, MAX_PLY - 3, MAX_PLY - 2}) {
     setUp(fen);
-    ply = startPly;
-    const int score = alphaBeta(40, -INFINITE_SCORE, INFINITE_SCORE, false, 0);
+    pos.ply = startPly;
+    const int score = worker.alphaBeta(40, -INFINITE_SCORE, INFINITE_SCORE, false, 0);
     EXPECT_GE(score, -INFINITE_SCORE);
     EXPECT_LE(score, INFINITE_SCORE);
-    EXPECT_EQ(ply, startPly);
-    ply = 0;
+    EXPECT_EQ(pos.ply, startPly);
+    pos.ply = 0;
   }
   setUp("7k/6pp/8/8/8/8/Q5PP/6K1 w - - 0 1");
   setUntimedSearch(60, 400000);

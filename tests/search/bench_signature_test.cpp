@@ -19,9 +19,9 @@ TEST(BenchSignature, MiddleGamesToFixedDepth) {
     total += count;
   }
   resizeHashTable(DEFAULT_HASH_MB);
-  setPosition(START_FEN);
+  decidingWorker().pos = Position();
   setTimeDefaults();
-  shuffleRootMoves = true;
+  setRootShuffle(true);
   EXPECT_EQ(total, SIGNATURE_NODES);
 }
 

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "board/fen.h"
-#include "board/notation.h"
 #include "board/position.h"
 #include "frontend/game.h"
 #include "search/polyglot.h"
@@ -87,11 +85,12 @@ TEST(PolyglotKey, KnownPositions) {
       played += std::string(move) + " ";
     }
     SCOPED_TRACE(played);
-    EXPECT_EQ(polyglotKey(), key);
+    EXPECT_EQ(polyglotKey(gameBoard()), key);
   }
   // the same position from a FEN: the key reads the board, not the game
-  ASSERT_TRUE(setPosition("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3"));
-  EXPECT_EQ(polyglotKey(), 0x22A48B5A8E47FF78ULL);
+  Position pos;
+  ASSERT_TRUE(pos.setPosition("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3"));
+  EXPECT_EQ(polyglotKey(pos), 0x22A48B5A8E47FF78ULL);
   resetEngine();
 }
 
@@ -113,10 +112,10 @@ TEST(PolyglotKey, MoveText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.fen) + " " + c.text);
-    ASSERT_TRUE(setPosition(c.fen));
-    EXPECT_EQ(polyglotMoveText(c.move), c.text);
+    Position pos;
+    ASSERT_TRUE(pos.setPosition(c.fen));
+    EXPECT_EQ(polyglotMoveText(pos, c.move), c.text);
   }
-  resetEngine();
 }
 
 // Only legal moves of weight above 0 are offered, and a thousand choices
@@ -133,27 +132,28 @@ TEST_F(Book, ChoiceFollowsTheWeights) {
   ASSERT_TRUE(loadBook(write("weights.bin", bytes), problem)) << problem;
   EXPECT_EQ(bookEntryCount(), 6u);
 
-  const std::vector<BookChoice> choices = bookChoices();
+  const Position& board = gameBoard();
+  const std::vector<BookChoice> choices = bookChoices(board);
   ASSERT_EQ(choices.size(), 2u);
-  EXPECT_EQ(moveText(choices[0].move, wtm), "e2e4");
+  EXPECT_EQ(board.moveText(choices[0].move, board.wtm), "e2e4");
   EXPECT_EQ(choices[0].weight, 30u);
-  EXPECT_EQ(moveText(choices[1].move, wtm), "d2d4");
-  EXPECT_EQ(moveText(pickByWeight(choices, 0), wtm), "e2e4");
-  EXPECT_EQ(moveText(pickByWeight(choices, 29), wtm), "e2e4");
-  EXPECT_EQ(moveText(pickByWeight(choices, 30), wtm), "d2d4");
-  EXPECT_EQ(moveText(pickByWeight(choices, 39), wtm), "d2d4");
+  EXPECT_EQ(board.moveText(choices[1].move, board.wtm), "d2d4");
+  EXPECT_EQ(board.moveText(pickByWeight(choices, 0), board.wtm), "e2e4");
+  EXPECT_EQ(board.moveText(pickByWeight(choices, 29), board.wtm), "e2e4");
+  EXPECT_EQ(board.moveText(pickByWeight(choices, 30), board.wtm), "d2d4");
+  EXPECT_EQ(board.moveText(pickByWeight(choices, 39), board.wtm), "d2d4");
 
   seedBookChoice(20);
   std::map<std::string, int> counts;
-  for (int i = 0; i < 1000; i++) counts[moveText(chooseBookMove(), wtm)]++;
+  for (int i = 0; i < 1000; i++) counts[board.moveText(chooseBookMove(board), board.wtm)]++;
   EXPECT_EQ(counts.size(), 2u);
   EXPECT_GT(counts["e2e4"], 680);  // 750 expected; the bound is five standard deviations
   EXPECT_LT(counts["e2e4"], 820);
   EXPECT_EQ(counts["e2e4"] + counts["d2d4"], 1000);
 
   ASSERT_TRUE(playMove("e2e4"));
-  EXPECT_TRUE(bookChoices().empty());
-  EXPECT_EQ(chooseBookMove(), NO_MOVE);
+  EXPECT_TRUE(bookChoices(board).empty());
+  EXPECT_EQ(chooseBookMove(board), NO_MOVE);
 }
 
 TEST_F(Book, FilesThatAreNoBook) {
@@ -176,6 +176,6 @@ TEST_F(Book, FilesThatAreNoBook) {
     EXPECT_FALSE(loadBook(path, problem));
     EXPECT_EQ(problem, reason);
     EXPECT_FALSE(bookLoaded());  // the book read before is gone too
-    EXPECT_EQ(chooseBookMove(), NO_MOVE);
+    EXPECT_EQ(chooseBookMove(gameBoard()), NO_MOVE);
   }
 }

@@ -15,13 +15,13 @@ TEST(DebugCheck, BenchSearchKeepsEveryPositionConsistent) {
   const auto fens = readPositionFile(std::string(TARVIK_SOURCE_DIR) + "/bench/middlegames.epd");
   ASSERT_GE(fens.size(), 10u);
   ASSERT_TRUE(resizeHashTable(BENCH_HASH_MB));
-  checkEveryMove = true;
+  setCheckEveryMove(true);
   for (const std::string& fen : fens) EXPECT_GT(cleanSearchNodes(fen, CHECKED_DEPTH), 0u) << fen;
-  checkEveryMove = false;
+  setCheckEveryMove(false);
   resizeHashTable(DEFAULT_HASH_MB);
-  setPosition(START_FEN);
+  decidingWorker().pos = Position();
   setTimeDefaults();
-  shuffleRootMoves = true;
+  setRootShuffle(true);
 }
 
 }  // namespace

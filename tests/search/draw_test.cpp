@@ -3,6 +3,7 @@
 // the search path.
 #include "search/draw.h"
 
+#include "board/makemove.h"
 #include "search/alphabeta.h"
 #include "searchtest.h"
 
@@ -26,14 +27,14 @@ TEST_F(Draws, KnowsTheMaterialDraws) {
   };
   for (const Case& c : cases) {
     setUp(c.fen);
-    EXPECT_EQ(isDraw(), c.draw) << c.fen;
+    EXPECT_EQ(worker.isDraw(), c.draw) << c.fen;
   }
 }
 
 TEST_F(Draws, FiftyMoveRuleFiresAtExactly101) {
   for (int count : {100, 101, 102}) {
     setUp("8/8/4k3/8/8/3K4/8/R7 w - - " + std::to_string(count) + " 80");
-    EXPECT_EQ(isDraw(), count == 101) << count;
+    EXPECT_EQ(worker.isDraw(), count == 101) << count;
   }
 }
 
@@ -50,7 +51,7 @@ TEST_F(Draws, SearchScoresDrawnNodesZero) {
   };
   for (const char* fen : fens) {
     setUp(fen);
-    EXPECT_EQ(alphaBeta(5, -INFINITE_SCORE, INFINITE_SCORE, false, 0), DRAW_SCORE) << fen;
+    EXPECT_EQ(worker.alphaBeta(5, -INFINITE_SCORE, INFINITE_SCORE, false, 0), DRAW_SCORE) << fen;
   }
 }
 
@@ -72,10 +73,10 @@ TEST_F(Draws, FindsRepetitionsOnTheSearchPath) {
   for (const Line& line : lines) {
     setUp(START_FEN);
     for (const char* move : line.moves) makeTextMove(move);
-    EXPECT_EQ(isRepetition(), line.repeated) << line.moves.size() << " plies";
+    EXPECT_EQ(worker.isRepetition(), line.repeated) << line.moves.size() << " plies";
     // and the search scores the repeated node a draw without looking further
     if (line.repeated) {
-      EXPECT_EQ(alphaBeta(6, -INFINITE_SCORE, INFINITE_SCORE, false, 0), DRAW_SCORE);
+      EXPECT_EQ(worker.alphaBeta(6, -INFINITE_SCORE, INFINITE_SCORE, false, 0), DRAW_SCORE);
     }
   }
 }
@@ -108,9 +109,9 @@ TEST_F(Draws, LostCastlingRightsKeepTheCountGoing) {
     setUp(c.fen);
     for (const char* move : c.moves) makeTextMove(move);
     SCOPED_TRACE(std::string(c.fen) + ", " + std::to_string(c.moves.size()) + " plies");
-    EXPECT_EQ(reversibleCount, c.count);
-    EXPECT_EQ(isRepetition(), c.repeated);
-    EXPECT_EQ(isDraw(), c.drawn);
+    EXPECT_EQ(pos.reversibleCount, c.count);
+    EXPECT_EQ(worker.isRepetition(), c.repeated);
+    EXPECT_EQ(worker.isDraw(), c.drawn);
   }
 }
 
@@ -131,14 +132,14 @@ TEST_F(Draws, NullMoveEndsTheLookBackButNotTheFiftyMoves) {
   };
   for (const Case& c : cases) {
     setUp(c.fen);
-    saveScores();
-    makeSearchNullMove();
-    EXPECT_EQ(reversibleCount, c.count - int(c.movesAfterNull.size()));
+    pos.saveScores();
+    pos.makeSearchNullMove();
+    EXPECT_EQ(pos.reversibleCount, c.count - int(c.movesAfterNull.size()));
     for (const char* move : c.movesAfterNull) makeTextMove(move);
     SCOPED_TRACE(std::string(c.fen) + ", null and " + std::to_string(c.movesAfterNull.size()) + " plies");
-    EXPECT_EQ(reversibleCount, c.count);
-    EXPECT_EQ(isRepetition(), c.repeated);
-    EXPECT_EQ(isDraw(), c.drawn);
+    EXPECT_EQ(pos.reversibleCount, c.count);
+    EXPECT_EQ(worker.isRepetition(), c.repeated);
+    EXPECT_EQ(worker.isDraw(), c.drawn);
   }
 }
 
@@ -153,14 +154,15 @@ TEST_F(Draws, FindsRepetitionsOfGamePositions) {
   for (const Line& line : lines) {
     setUp(START_FEN);
     for (const char* move : line.moves) ASSERT_TRUE(playMove(move)) << move;
-    EXPECT_EQ(isRepetition(), line.repeated) << line.moves.size() << " game moves";
+    pos = gameBoard();  // what a launch hands the search
+    EXPECT_EQ(worker.isRepetition(), line.repeated) << line.moves.size() << " game moves";
   }
 }
 
 TEST_F(Draws, ThreeReversiblePliesCannotRepeat) {
   setUp("8/8/4k3/8/8/3K4/8/R7 w - - 3 40");
-  gamePly = 80;
-  EXPECT_FALSE(isRepetition());
+  pos.gamePly = 80;
+  EXPECT_FALSE(worker.isRepetition());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "board/zobrist.h"
 #include "flags.h"
 #include "search/records.h"
+#include "search/worker.h"
 
 namespace {
 
@@ -17,43 +18,41 @@ class HashInSearch : public ::testing::Test {
  protected:
   void SetUp() override {
     transTable.clear();
-    savedKey = hashKey;
-    hashKey = 0x0123456789ABCDEFull;
+    pos.hashKey = 0x0123456789ABCDEFull;
     clearSearchStop();
-    gamePly = 0;
+    pos.gamePly = 0;
   }
   void TearDown() override {
-    ply = 0;
-    hashKey = savedKey;
     clearSearchStop();
     transTable.clear();
   }
   // stores at ply p the way alphaBeta does for each kind of node
   void storeExact(int p, int depth, int score) {
-    ply = p;
-    pv[p].length = 1;
-    pv[p].moves[0] = SOME_MOVE;
-    storeHashInSearch(depth, score - 1, score, score + 1, 1, false, NO_MOVE);
+    pos.ply = p;
+    worker.pv[p].length = 1;
+    worker.pv[p].moves[0] = SOME_MOVE;
+    worker.storeHashInSearch(depth, score - 1, score, score + 1, 1, false, NO_MOVE);
   }
   void storeUpper(int p, int depth, int alpha) {
-    ply = p;
-    storeHashInSearch(depth, alpha, alpha, alpha + 1, 3, false, SOME_MOVE);
+    pos.ply = p;
+    worker.storeHashInSearch(depth, alpha, alpha, alpha + 1, 3, false, SOME_MOVE);
   }
   void storeLower(int p, int depth, int beta) {
-    ply = p;
-    storeHashInSearch(depth, beta - 1, beta, beta, 1, true, SOME_MOVE);
+    pos.ply = p;
+    worker.storeHashInSearch(depth, beta - 1, beta, beta, 1, true, SOME_MOVE);
   }
   ProbeResult probeAt(int p, int depth, int alpha, int beta, int& value) {
-    ply = p;
+    pos.ply = p;
     HashEntry entry{};
-    return probeHashInSearch(depth, alpha, beta, value, entry);
+    return worker.probeHashInSearch(depth, alpha, beta, value, entry);
   }
-  uint64_t savedKey = 0;
+  Worker worker{0};
+  Position& pos = worker.pos;
 };
 
 TEST_F(HashInSearch, StoresTheScoreFromTheOtherSidesView) {
   storeExact(3, 4, 120);
-  const std::optional<HashEntry> e = transTable.probe(keyLow(hashKey), keyLock(hashKey));
+  const std::optional<HashEntry> e = transTable.probe(keyLow(pos.hashKey), keyLock(pos.hashKey));
   ASSERT_TRUE(e);
   EXPECT_EQ(e->score, -120);
   EXPECT_EQ(Move(e->move), SOME_MOVE);
@@ -62,17 +61,17 @@ TEST_F(HashInSearch, StoresTheScoreFromTheOtherSidesView) {
 }
 
 TEST_F(HashInSearch, ExactNodeWithoutVariationStoresNothing) {
-  ply = 2;
-  pv[2].length = 0;
-  storeHashInSearch(3, 10, 50, 100, 2, false, SOME_MOVE);
-  EXPECT_FALSE(transTable.probe(keyLow(hashKey), keyLock(hashKey)));
+  pos.ply = 2;
+  worker.pv[2].length = 0;
+  worker.storeHashInSearch(3, 10, 50, 100, 2, false, SOME_MOVE);
+  EXPECT_FALSE(transTable.probe(keyLow(pos.hashKey), keyLock(pos.hashKey)));
 }
 
 TEST_F(HashInSearch, AgeIsHalfTheGamePly) {
   for (int game : {0, 1, 2, 5, 7, 8, 9}) {
-    gamePly = game;
+    pos.gamePly = game;
     storeUpper(1, 2, 0);
-    const std::optional<HashEntry> e = transTable.probe(keyLow(hashKey), keyLock(hashKey));
+    const std::optional<HashEntry> e = transTable.probe(keyLow(pos.hashKey), keyLock(pos.hashKey));
     ASSERT_TRUE(e);
     EXPECT_EQ(entryAge(*e), (game / 2) & 3) << game;
   }
@@ -97,16 +96,16 @@ TEST_F(HashInSearch, BoundsDecideWhetherTheValueCuts) {
     if (c.bound == BOUND_EXACT) storeExact(2, 5, c.stored);
     if (c.bound == BOUND_UPPER) storeUpper(2, 5, c.stored);
     if (c.bound == BOUND_LOWER) storeLower(2, 5, c.stored);
-    pv[2].length = 7;
+    worker.pv[2].length = 7;
     int value = 12345;
-    uint64_t cutsBefore = searchCounts().hashValueCuts, triesBefore = searchCounts().hashMoveTries;
+    uint64_t cutsBefore = worker.counts.hashValueCuts, triesBefore = worker.counts.hashMoveTries;
     EXPECT_EQ(probeAt(2, 5, c.alpha, c.beta, value), c.expected) << c.what;
     if (c.expected == ProbeResult::Cutoff) {
       EXPECT_EQ(value, c.stored) << c.what;
-      EXPECT_EQ(pv[2].length, 0) << c.what;
-      EXPECT_EQ(searchCounts().hashValueCuts, cutsBefore + 1) << c.what;
+      EXPECT_EQ(worker.pv[2].length, 0) << c.what;
+      EXPECT_EQ(worker.counts.hashValueCuts, cutsBefore + 1) << c.what;
     } else {
-      EXPECT_EQ(searchCounts().hashMoveTries, triesBefore + 1) << c.what;
+      EXPECT_EQ(worker.counts.hashMoveTries, triesBefore + 1) << c.what;
     }
   }
 }
@@ -114,9 +113,9 @@ TEST_F(HashInSearch, BoundsDecideWhetherTheValueCuts) {
 TEST_F(HashInSearch, ShallowEntryOnlyOffersItsMove) {
   storeExact(1, 3, 25);
   int value = 0;
-  ply = 1;
+  pos.ply = 1;
   HashEntry entry{};
-  EXPECT_EQ(probeHashInSearch(4, -100, 100, value, entry), ProbeResult::StoredMove);
+  EXPECT_EQ(worker.probeHashInSearch(4, -100, 100, value, entry), ProbeResult::StoredMove);
   EXPECT_EQ(Move(entry.move), SOME_MOVE);
   EXPECT_EQ(probeAt(1, 3, -100, 100, value), ProbeResult::Cutoff);
 }
@@ -125,9 +124,9 @@ TEST_F(HashInSearch, NothingIsFoundWhileStopping) {
   storeExact(1, 3, 25);
   limitReached();
   int value = 0;
-  uint64_t probesBefore = searchCounts().hashProbes;
+  uint64_t probesBefore = worker.counts.hashProbes;
   EXPECT_EQ(probeAt(1, 3, -100, 100, value), ProbeResult::Nothing);
-  EXPECT_EQ(searchCounts().hashProbes, probesBefore);
+  EXPECT_EQ(worker.counts.hashProbes, probesBefore);
 }
 
 TEST_F(HashInSearch, UnknownPositionIsNothing) {
@@ -184,7 +183,7 @@ TEST_F(HashInSearch, WindowBoundsAreNeverShifted) {
 // A bound beyond any real mate must not wrap the 16-bit score when shifted.
 TEST_F(HashInSearch, ShiftedBoundStaysInsideTheWindow) {
   storeLower(60, 2, INFINITE_SCORE - 20);
-  const std::optional<HashEntry> e = transTable.probe(keyLow(hashKey), keyLock(hashKey));
+  const std::optional<HashEntry> e = transTable.probe(keyLow(pos.hashKey), keyLock(pos.hashKey));
   ASSERT_TRUE(e);
   EXPECT_LT(e->score, 0);
   EXPECT_GT(e->score, -INFINITE_SCORE);

@@ -3,7 +3,7 @@
 // and the statistics block with its sticky one-decimal format.
 #include "search/output.h"
 
-#include "../search/searchtest.h"
+#include "searchtest.h"
 #include "textout.h"
 
 namespace {
@@ -16,10 +16,10 @@ class SearchOutput : public SearchTest {
     const Move e4 = legalMove("e2e4");
     makeTextMove("e2e4");
     const Move e5 = legalMove("e7e5");
-    unmakeMove(e4);
+    pos.unmakeMove(e4);
     line[0] = e4;
     line[1] = e5;
-    saveScores();
+    pos.saveScores();
   }
   ThinkingReport thinking(int depth, int score, uint64_t nodeCount, double elapsedMicros) {
     return {depth, score, nodeCount, elapsedMicros, line, 2};
@@ -30,7 +30,7 @@ class SearchOutput : public SearchTest {
 TEST_F(SearchOutput, UciThinkingLine) {
   setOpeningLine();
   setMode(Mode::Uci);
-  EXPECT_EQ(pvLineText(thinking(5, 34, 12345, 1234567.0)),
+  EXPECT_EQ(pvLineText(pos, thinking(5, 34, 12345, 1234567.0)),
             "info depth 5 score cp 34 time 1234 nodes 12345 pv e2e4 e7e5 ");
   struct Case {
     int score;
@@ -41,7 +41,7 @@ TEST_F(SearchOutput, UciThinkingLine) {
       {31899, " score cp 31899 "}, {-31899, " score cp -31899 "}, {0, " score cp 0 "},
   };
   for (const Case& c : cases) {
-    const std::string text = pvLineText(thinking(5, c.score, 12345, 0));
+    const std::string text = pvLineText(pos, thinking(5, c.score, 12345, 0));
     EXPECT_NE(text.find(c.text), std::string::npos) << c.score << ": " << text;
   }
 }
@@ -50,10 +50,12 @@ TEST_F(SearchOutput, XboardAndConsoleThinkingColumns) {
   for (Mode mode : {Mode::Xboard, Mode::Console}) {
     setOpeningLine();
     setMode(mode);
-    EXPECT_EQ(pvLineText(thinking(5, 34, 12345, 1234567.0)), "5   34     123     12345        e4 e5 ");
+    EXPECT_EQ(pvLineText(pos, thinking(5, 34, 12345, 1234567.0)), "5   34     123     12345        e4 e5 ");
     // mate scores stay raw numbers; wide values push the next column on
-    EXPECT_EQ(pvLineText(thinking(5, 31999, 12345, 98765432.0)), "5   31999  9876    12345        e4 e5 ");
-    EXPECT_EQ(pvLineText(thinking(12, -250, 123456789012ull, 0)), "12  -250   0       123456789012 e4 e5 ");
+    EXPECT_EQ(pvLineText(pos, thinking(5, 31999, 12345, 98765432.0)),
+              "5   31999  9876    12345        e4 e5 ");
+    EXPECT_EQ(pvLineText(pos, thinking(12, -250, 123456789012ull, 0)),
+              "12  -250   0       123456789012 e4 e5 ");
   }
 }
 
@@ -72,9 +74,9 @@ TEST_F(SearchOutput, UciCurrentMoveLine) {
 TEST_F(SearchOutput, ResultLines) {
   setOpeningLine();
   setMode(Mode::Uci);
-  EXPECT_EQ(bestMoveLine(line[0], line[1]), "bestmove e2e4 ponder e7e5");
-  EXPECT_EQ(bestMoveLine(line[0], NO_MOVE), "bestmove e2e4");
-  EXPECT_EQ(noMoveLine(true), "bestmove 0000");
+  EXPECT_EQ(bestMoveLine(pos, line[0], line[1]), "bestmove e2e4 ponder e7e5");
+  EXPECT_EQ(bestMoveLine(pos, line[0], NO_MOVE), "bestmove e2e4");
+  EXPECT_EQ(noMoveLine(pos, true), "bestmove 0000");
   struct Case {
     const char* fen;
     const char* line;
@@ -87,7 +89,7 @@ TEST_F(SearchOutput, ResultLines) {
     setMode(mode);
     for (const Case& c : cases) {
       setUp(c.fen);
-      EXPECT_EQ(noMoveLine(false), c.line) << c.fen;
+      EXPECT_EQ(noMoveLine(pos, false), c.line) << c.fen;
     }
   }
 }
@@ -131,15 +133,15 @@ TEST_F(SearchOutput, ConsoleHeaderBeforeAndAfterAStatisticsBlock) {
   setUp(START_FEN);
   leaveExactMode();
   startCapture();
-  prepareSearch();
+  worker.prepareSearch();
   std::vector<std::string> expected = {"( tRemain=300, t2thnk=4.6875, tExact = false  )",
                                        "Ply Value  Time    Nodes        Principal Variation"};
   EXPECT_EQ(stopCapture(), expected);
 
-  realFormat = RealFormat::Fixed1;
+  setRealFormat(RealFormat::Fixed1);
   setUp(START_FEN);
   startCapture();
-  prepareSearch();
+  worker.prepareSearch();
   expected[0] = "( tRemain=300.0, t2thnk=4.7, tExact = false  )";
   EXPECT_EQ(stopCapture(), expected);
 }

@@ -8,13 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "board/fen.h"
-#include "board/makemove.h"
-#include "board/movegen.h"
-#include "board/notation.h"
 #include "board/position.h"
 #include "search/capturepicker.h"
-#include "search/records.h"
+#include "search/worker.h"
 
 namespace {
 
@@ -40,41 +36,41 @@ std::vector<uint32_t> sortedIdentities(const std::vector<Move>& moves) {
   return ids;
 }
 
-std::vector<Move> generated(bool capturesOnly) {
-  Move list[MAX_MOVES];
-  int n = capturesOnly ? generateCaptures(list) : generateMoves(list, GenMode::Unscored, NO_MOVE);
-  return std::vector<Move>(list, list + n);
-}
-
-std::vector<Move> pickAll(const HashEntry* entry, bool hashMove, bool capturesOnly) {
-  Move list[MAX_MOVES];
-  int count = PICKER_NOT_GENERATED;
-  bool flag = hashMove;
-  std::vector<Move> out;
-  for (int index = 0; index < count; index++) {
-    Move m = nextMove(list, index, count, flag, entry, wtm, capturesOnly);
-    if (count == 0) break;
-    out.push_back(m);
-  }
-  return out;
-}
-
-int slotOf(int side, int sq) {
-  const PieceList& list = pieceList[side];
-  for (int s = list.next[0]; s != 0; s = list.next[s])
-    if (list.square[s] == sq) return s;
-  return 0;
-}
-
 class Picker : public ::testing::Test {
  protected:
-  void SetUp() override { resetSearchRecords(); }
-  void TearDown() override { setPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"); }
+  std::vector<Move> generated(bool capturesOnly) {
+    Move list[MAX_MOVES];
+    int n = capturesOnly ? pos.generateCaptures(list) : pos.generateMoves(list);
+    return std::vector<Move>(list, list + n);
+  }
+
+  std::vector<Move> pickAll(const HashEntry* entry, bool hashMove, bool capturesOnly) {
+    Move list[MAX_MOVES];
+    int count = PICKER_NOT_GENERATED;
+    bool flag = hashMove;
+    std::vector<Move> out;
+    for (int index = 0; index < count; index++) {
+      Move m = worker.nextMove(list, index, count, flag, entry, pos.wtm, capturesOnly);
+      if (count == 0) break;
+      out.push_back(m);
+    }
+    return out;
+  }
+
+  int slotOf(int side, int sq) const {
+    const PieceList& list = pos.pieceList[side];
+    for (int s = list.next[0]; s != 0; s = list.next[s])
+      if (list.square[s] == sq) return s;
+    return 0;
+  }
+
+  Worker worker{0};
+  Position& pos = worker.pos;
 };
 
 TEST_F(Picker, WithoutHashMoveEveryMoveComesOnceBestFirst) {
   for (const char* fen : PICKER_POSITIONS) {
-    ASSERT_TRUE(setPosition(fen)) << fen;
+    ASSERT_TRUE(pos.setPosition(fen)) << fen;
     std::vector<Move> picked = pickAll(nullptr, false, false);
     EXPECT_EQ(sortedIdentities(picked), sortedIdentities(generated(false))) << fen;
     for (size_t i = 1; i < picked.size(); i++)
@@ -84,16 +80,17 @@ TEST_F(Picker, WithoutHashMoveEveryMoveComesOnceBestFirst) {
 
 TEST_F(Picker, HashMoveComesFirstAndNeverTwice) {
   for (const char* fen : PICKER_POSITIONS) {
-    ASSERT_TRUE(setPosition(fen)) << fen;
+    ASSERT_TRUE(pos.setPosition(fen)) << fen;
     std::vector<Move> all = generated(false);
     for (Move hashMove : all) {
       HashEntry entry{};
       entry.move = withScore(hashMove, 0x5A);  // a stale score byte must not matter
       std::vector<Move> picked = pickAll(&entry, true, false);
       ASSERT_FALSE(picked.empty()) << fen;
-      EXPECT_TRUE(sameMove(picked[0], hashMove)) << fen << " " << moveText(hashMove, wtm);
+      EXPECT_TRUE(sameMove(picked[0], hashMove)) << fen << " " << pos.moveText(hashMove, pos.wtm);
       EXPECT_EQ(moveScore(picked[0]), 255) << fen;
-      EXPECT_EQ(sortedIdentities(picked), sortedIdentities(all)) << fen << " " << moveText(hashMove, wtm);
+      EXPECT_EQ(sortedIdentities(picked), sortedIdentities(all))
+          << fen << " " << pos.moveText(hashMove, pos.wtm);
     }
   }
 }
@@ -101,17 +98,17 @@ TEST_F(Picker, HashMoveComesFirstAndNeverTwice) {
 // The child searches may overwrite the entry before the picker comes back
 // for index 1; the move it handed out first must still be the one held back.
 TEST_F(Picker, HashMoveHeldBackEvenIfTheEntryChanges) {
-  ASSERT_TRUE(setPosition(PICKER_POSITIONS[1]));
+  ASSERT_TRUE(pos.setPosition(PICKER_POSITIONS[1]));
   std::vector<Move> all = generated(false);
   HashEntry entry{};
   entry.move = all[5];
   Move list[MAX_MOVES];
   int count = PICKER_NOT_GENERATED;
   bool flag = true;
-  std::vector<Move> picked{nextMove(list, 0, count, flag, &entry, wtm, false)};
+  std::vector<Move> picked{worker.nextMove(list, 0, count, flag, &entry, pos.wtm, false)};
   entry.move = all[9];
   for (int index = 1; index < count; index++) {
-    Move m = nextMove(list, index, count, flag, &entry, wtm, false);
+    Move m = worker.nextMove(list, index, count, flag, &entry, pos.wtm, false);
     if (count == 0) break;
     picked.push_back(m);
   }
@@ -119,13 +116,13 @@ TEST_F(Picker, HashMoveHeldBackEvenIfTheEntryChanges) {
 }
 
 TEST_F(Picker, RefusedHashMoveFallsBackToGeneration) {
-  ASSERT_TRUE(setPosition(PICKER_POSITIONS[0]));
+  ASSERT_TRUE(pos.setPosition(PICKER_POSITIONS[0]));
   HashEntry entry{};
   entry.move = encodeMove(E5, slotOf(WHITE, E2), 0);  // e2 to e5 is no pawn move
   Move list[MAX_MOVES];
   int count = PICKER_NOT_GENERATED;
   bool flag = true;
-  Move first = nextMove(list, 0, count, flag, &entry, wtm, false);
+  Move first = worker.nextMove(list, 0, count, flag, &entry, pos.wtm, false);
   EXPECT_FALSE(flag);
   EXPECT_EQ(count, 20);
   EXPECT_EQ(identity(first), identity(pickAll(nullptr, false, false)[0]));
@@ -133,7 +130,7 @@ TEST_F(Picker, RefusedHashMoveFallsBackToGeneration) {
 
 TEST_F(Picker, CapturesOnlyFollowsTheSortedCaptureList) {
   for (const char* fen : PICKER_POSITIONS) {
-    ASSERT_TRUE(setPosition(fen)) << fen;
+    ASSERT_TRUE(pos.setPosition(fen)) << fen;
     std::vector<Move> picked = pickAll(nullptr, false, true);
     std::vector<Move> captures = generated(true);
     ASSERT_EQ(picked.size(), captures.size()) << fen;
@@ -145,11 +142,11 @@ TEST_F(Picker, CapturesOnlyFollowsTheSortedCaptureList) {
 }
 
 TEST_F(Picker, NoCapturesGivesCountZero) {
-  ASSERT_TRUE(setPosition("k7/P7/K7/8/8/8/8/8 w - - 0 1"));  // the pawn is blocked, nothing to take
+  ASSERT_TRUE(pos.setPosition("k7/P7/K7/8/8/8/8/8 w - - 0 1"));  // the pawn is blocked, nothing to take
   Move list[MAX_MOVES];
   int count = PICKER_NOT_GENERATED;
   bool flag = false;
-  nextMove(list, 0, count, flag, nullptr, wtm, true);
+  worker.nextMove(list, 0, count, flag, nullptr, pos.wtm, true);
   EXPECT_EQ(count, 0);
 }
 
@@ -205,11 +202,11 @@ TEST_F(Picker, StoredMovesArePlausibleOnlyWhenTheyFitThePosition) {
       {"black pawn backwards", "r3k2r/1P6/8/3pP3/8/2p5/P1PN4/R3K2R b KQkq - 0 1", D5, D6, 0, false, 0},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(setPosition(c.fen ? c.fen : VALIDATION_FEN)) << c.what;
-    int slot = slotOf(wtm, c.from);
+    ASSERT_TRUE(pos.setPosition(c.fen ? c.fen : VALIDATION_FEN)) << c.what;
+    int slot = slotOf(pos.wtm, c.from);
     ASSERT_NE(slot, 0) << c.what;
     Move m = encodeMove(c.to, slot, c.flags);
-    EXPECT_EQ(isHashMoveValid(m, wtm), c.valid) << c.what;
+    EXPECT_EQ(worker.isHashMoveValid(m, pos.wtm), c.valid) << c.what;
     if (c.valid) {
       EXPECT_EQ(moveFlags(m), c.flagsAfter) << c.what;
     }
@@ -217,15 +214,15 @@ TEST_F(Picker, StoredMovesArePlausibleOnlyWhenTheyFitThePosition) {
 }
 
 TEST_F(Picker, StoredMovesWithoutALivePieceAreRefused) {
-  ASSERT_TRUE(setPosition(VALIDATION_FEN));
+  ASSERT_TRUE(pos.setPosition(VALIDATION_FEN));
   int rookSlot = slotOf(BLACK, H8);
   Move capture = encodeMove(H8, slotOf(WHITE, H1), FLAG_CAPTURE);
-  makeMove(capture);  // Black's rook on h8 is gone, its slot unlinked
+  pos.makeMove(capture);  // Black's rook on h8 is gone, its slot unlinked
   Move m = encodeMove(H7, rookSlot, 0);
-  EXPECT_FALSE(isHashMoveValid(m, BLACK));
-  unmakeMove(capture);
+  EXPECT_FALSE(worker.isHashMoveValid(m, BLACK));
+  pos.unmakeMove(capture);
   m = encodeMove(H7, rookSlot, 0);
-  EXPECT_TRUE(isHashMoveValid(m, BLACK));
+  EXPECT_TRUE(worker.isHashMoveValid(m, BLACK));
 
   struct Case {
     const char* what;
@@ -239,7 +236,7 @@ TEST_F(Picker, StoredMovesWithoutALivePieceAreRefused) {
   };
   for (const Case& c : cases) {
     Move copy = c.move;
-    EXPECT_FALSE(isHashMoveValid(copy, WHITE)) << c.what;
+    EXPECT_FALSE(worker.isHashMoveValid(copy, WHITE)) << c.what;
   }
 }
 
@@ -276,10 +273,10 @@ TEST_F(Picker, StoredCastlingIsValidExactlyWhenTheGeneratorMakesIt) {
        true},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(setPosition(c.fen)) << c.what;
-    const Move castle = encodeMove(c.to, slotOf(wtm, c.from), c.flags);
+    ASSERT_TRUE(pos.setPosition(c.fen)) << c.what;
+    const Move castle = encodeMove(c.to, slotOf(pos.wtm, c.from), c.flags);
     Move checked = castle;
-    EXPECT_EQ(isHashMoveValid(checked, wtm), c.valid) << c.what;
+    EXPECT_EQ(worker.isHashMoveValid(checked, pos.wtm), c.valid) << c.what;
     const std::vector<Move> all = generated(false);
     const bool generatedHere =
         std::any_of(all.begin(), all.end(), [&](Move m) { return sameMove(m, castle); });
@@ -298,9 +295,9 @@ TEST_F(Picker, ForgedCastleInTheEntryIsNeverHandedOut) {
       {"r3k2r/8/6N1/8/8/8/8/4K3 b kq - 0 1", E8, G8},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(setPosition(c.fen)) << c.fen;
+    ASSERT_TRUE(pos.setPosition(c.fen)) << c.fen;
     HashEntry entry{};
-    entry.move = encodeMove(c.to, slotOf(wtm, c.from), FLAG_CASTLE_KING);
+    entry.move = encodeMove(c.to, slotOf(pos.wtm, c.from), FLAG_CASTLE_KING);
     const std::vector<Move> picked = pickAll(&entry, true, false);
     for (Move m : picked) EXPECT_FALSE(sameMove(m, entry.move)) << c.fen;
     EXPECT_EQ(sortedIdentities(picked), sortedIdentities(generated(false))) << c.fen;
@@ -321,11 +318,12 @@ TEST_F(Picker, LazyCapturePickerKeepsTheSortedOrder) {
   std::vector<const char*> fens(std::begin(PICKER_POSITIONS), std::end(PICKER_POSITIONS));
   fens.insert(fens.end(), std::begin(extra), std::end(extra));
   for (const char* fen : fens) {
-    ASSERT_TRUE(setPosition(fen)) << fen;
+    ASSERT_TRUE(pos.setPosition(fen)) << fen;
     const std::vector<Move> sorted = pickAll(nullptr, false, true);
     CaptureList captures;
     std::vector<Move> lazy;
-    for (Move m = nextCapture(captures); !isNoMove(m); m = nextCapture(captures)) lazy.push_back(m);
+    for (Move m = worker.nextCapture(captures); !isNoMove(m); m = worker.nextCapture(captures))
+      lazy.push_back(m);
     ASSERT_EQ(lazy.size(), sorted.size()) << fen;
     for (size_t i = 0; i < sorted.size(); i++) {
       EXPECT_EQ(identity(lazy[i]), identity(sorted[i])) << fen << " at " << i;

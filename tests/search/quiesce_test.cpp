@@ -3,7 +3,7 @@
 // the cheap shortcuts kept out of pawn endings.
 #include "search/quiesce.h"
 
-#include "board/movegen.h"
+#include "board/ordering.h"
 #include "eval/evaluate.h"
 #include "searchtest.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 class Quiescence : public SearchTest {
  protected:
-  int standPat() { return -int16_t(evaluate()); }
+  int standPat() { return -int16_t(evaluate(pos, worker.pawns)); }
 };
 
 TEST_F(Quiescence, QuietPositionReturnsStandPatClippedToTheWindow) {
@@ -24,15 +24,16 @@ TEST_F(Quiescence, QuietPositionReturnsStandPatClippedToTheWindow) {
       {s + 10, s + 20, s + 10},  // fail low: alpha
       {s - 20, s - 10, s - 10},  // fail high: beta
   };
-  for (const Case& c : cases) EXPECT_EQ(quiesce(c.alpha, c.beta), c.expected) << c.alpha << " " << c.beta;
+  for (const Case& c : cases)
+    EXPECT_EQ(worker.quiesce(c.alpha, c.beta), c.expected) << c.alpha << " " << c.beta;
 }
 
 TEST_F(Quiescence, StandPatAtBetaSearchesNothing) {
   setUp("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");  // exd5 is on offer
   const int s = standPat();
-  const uint64_t before = nodeCount();
-  EXPECT_EQ(quiesce(s - 50, s - 40), s - 40);
-  EXPECT_EQ(nodeCount(), before);
+  const uint64_t before = worker.nodeCount();
+  EXPECT_EQ(worker.quiesce(s - 50, s - 40), s - 40);
+  EXPECT_EQ(worker.nodeCount(), before);
 }
 
 // nodes counts this node and every capture searched below it
@@ -46,9 +47,9 @@ TEST_F(Quiescence, SearchesOnlyCapturesThatDoNotLose) {
   };
   for (const Case& c : cases) {
     setUp(c.fen);
-    const uint64_t before = nodeCount();
-    quiesce(-INFINITE_SCORE, INFINITE_SCORE);
-    EXPECT_EQ(nodeCount() - before, c.nodes) << c.fen;
+    const uint64_t before = worker.nodeCount();
+    worker.quiesce(-INFINITE_SCORE, INFINITE_SCORE);
+    EXPECT_EQ(worker.nodeCount() - before, c.nodes) << c.fen;
   }
 }
 
@@ -56,33 +57,34 @@ TEST_F(Quiescence, TakingTheKingRefutesTheMoveBefore) {
   // Black is in check and answers with a pawn move: White takes the king
   setUp("4k3/p7/8/8/8/8/4R3/4K3 b - - 0 1");
   Move list[MAX_MOVES];
-  const int count = generateMoves(list, GenMode::Scored, NO_MOVE);
+  const int count = pos.generateMoves(list);
+  pos.scoreMoves(list, count, NO_MOVE, worker.history);
   Move pawnPush = NO_MOVE;
   for (int i = 0; i < count; ++i)
-    if (moveText(list[i], wtm) == "a7a6") pawnPush = list[i];
+    if (pos.moveText(list[i], pos.wtm) == "a7a6") pawnPush = list[i];
   ASSERT_FALSE(isNoMove(pawnPush));
-  saveScores();
-  makeMove(pawnPush);
-  updateScoresForMove(pawnPush);
-  EXPECT_EQ(quiesce(-INFINITE_SCORE, INFINITE_SCORE), MATE_SCORE);
-  unmakeMove(pawnPush);
+  pos.saveScores();
+  pos.makeMove(pawnPush);
+  pos.updateScoresForMove(pawnPush);
+  EXPECT_EQ(worker.quiesce(-INFINITE_SCORE, INFINITE_SCORE), MATE_SCORE);
+  pos.unmakeMove(pawnPush);
 }
 
 TEST_F(Quiescence, StopFlagEndsTheNodeOnItsStandPat) {
   setUp("4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1");
   const int s = standPat();
   limitReached();
-  const uint64_t before = nodeCount();
-  EXPECT_EQ(quiesce(-INFINITE_SCORE, INFINITE_SCORE), s);
-  EXPECT_EQ(nodeCount() - before, 1u);
+  const uint64_t before = worker.nodeCount();
+  EXPECT_EQ(worker.quiesce(-INFINITE_SCORE, INFINITE_SCORE), s);
+  EXPECT_EQ(worker.nodeCount() - before, 1u);
 }
 
 TEST_F(Quiescence, LastPlyIsADraw) {
   setUp("4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1");
-  ply = MAX_PLY - 1;
-  EXPECT_EQ(quiesce(-INFINITE_SCORE, INFINITE_SCORE), DRAW_SCORE);
-  EXPECT_EQ(pv[MAX_PLY - 1].length, 0);
-  ply = 0;
+  pos.ply = MAX_PLY - 1;
+  EXPECT_EQ(worker.quiesce(-INFINITE_SCORE, INFINITE_SCORE), DRAW_SCORE);
+  EXPECT_EQ(worker.pv[MAX_PLY - 1].length, 0);
+  pos.ply = 0;
 }
 
 }  // namespace

@@ -9,26 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "board/attacks.h"
-#include "board/consistency.h"
-#include "board/fen.h"
-#include "board/notation.h"
 #include "board/position.h"
-#include "board/psqt.h"
-#include "board/zobrist.h"
-#include "search/records.h"
+#include "search/worker.h"
 
 namespace {
 
 const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-std::vector<std::string> build() {
-  rootMoveCount = 0;
-  buildRootMoves(sideToMoveInCheck());
-  std::vector<std::string> texts;
-  for (uint32_t i = 0; i < rootMoveCount; i++) texts.push_back(moveText(rootMoves[i], wtm));
-  return texts;
-}
 
 std::vector<std::string> sortedWords(const std::string& text) {
   std::istringstream in(text);
@@ -40,17 +26,17 @@ std::vector<std::string> sortedWords(const std::string& text) {
 
 class RootMoves : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedShuffle = shuffleRootMoves;
-    shuffleRootMoves = false;
-    resetSearchRecords();
+  void SetUp() override { worker.settings.shuffleRoot = false; }
+  std::vector<std::string> build() {
+    worker.rootMoveCount = 0;
+    worker.buildRootMoves(pos.sideToMoveInCheck());
+    std::vector<std::string> texts;
+    for (uint32_t i = 0; i < worker.rootMoveCount; i++)
+      texts.push_back(pos.moveText(worker.rootMoves[i], pos.wtm));
+    return texts;
   }
-  void TearDown() override {
-    shuffleRootMoves = savedShuffle;
-    rootMoveCount = 0;
-    setPosition(START_FEN);
-  }
-  bool savedShuffle = true;
+  Worker worker{0};
+  Position& pos = worker.pos;
 };
 
 // the legal moves as an outside engine lists them (perft 1)
@@ -98,7 +84,7 @@ TEST_F(RootMoves, ListsExactlyTheLegalMoves) {
       {"stalemate", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", ""},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(setPosition(c.fen)) << c.what;
+    ASSERT_TRUE(pos.setPosition(c.fen)) << c.what;
     std::vector<std::string> texts = build();
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, sortedWords(c.moves)) << c.what;
@@ -106,50 +92,50 @@ TEST_F(RootMoves, ListsExactlyTheLegalMoves) {
 }
 
 TEST_F(RootMoves, LeavesThePositionAsItWas) {
-  ASSERT_TRUE(setPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"));
-  std::string fen = fenString();
-  uint64_t key = hashKey;
-  int16_t opening = scoreOpening, endgame = scoreEndgame;
+  ASSERT_TRUE(pos.setPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"));
+  std::string fen = pos.fenString();
+  uint64_t key = pos.hashKey;
+  int16_t opening = pos.scoreOpening, endgame = pos.scoreEndgame;
   build();
-  EXPECT_EQ(fenString(), fen);
-  EXPECT_EQ(hashKey, key);
-  EXPECT_EQ(scoreOpening, opening);
-  EXPECT_EQ(scoreEndgame, endgame);
-  EXPECT_EQ(ply, 0);
-  EXPECT_TRUE(positionIsConsistent());
+  EXPECT_EQ(pos.fenString(), fen);
+  EXPECT_EQ(pos.hashKey, key);
+  EXPECT_EQ(pos.scoreOpening, opening);
+  EXPECT_EQ(pos.scoreEndgame, endgame);
+  EXPECT_EQ(pos.ply, 0);
+  EXPECT_TRUE(pos.isConsistent());
 }
 
 TEST_F(RootMoves, FirstMoveIsTheFallbackBestMove) {
-  ASSERT_TRUE(setPosition(START_FEN));
-  pv[0].moves[0] = NO_MOVE;
-  pv[0].length = 0;
+  ASSERT_TRUE(pos.setPosition(START_FEN));
+  worker.pv[0].moves[0] = NO_MOVE;
+  worker.pv[0].length = 0;
   build();
-  ASSERT_GT(rootMoveCount, 0u);
-  EXPECT_EQ(pv[0].moves[0], rootMoves[0]);
-  EXPECT_EQ(pv[0].length, 0);
+  ASSERT_GT(worker.rootMoveCount, 0u);
+  EXPECT_EQ(worker.pv[0].moves[0], worker.rootMoves[0]);
+  EXPECT_EQ(worker.pv[0].length, 0);
 
-  ASSERT_TRUE(setPosition("R6k/6pp/8/8/8/8/8/K7 b - - 0 1"));
-  pv[0].moves[0] = NO_MOVE;
+  ASSERT_TRUE(pos.setPosition("R6k/6pp/8/8/8/8/8/K7 b - - 0 1"));
+  worker.pv[0].moves[0] = NO_MOVE;
   build();
-  EXPECT_EQ(rootMoveCount, 0u);
-  EXPECT_EQ(pv[0].moves[0], NO_MOVE);
+  EXPECT_EQ(worker.rootMoveCount, 0u);
+  EXPECT_EQ(worker.pv[0].moves[0], NO_MOVE);
 }
 
 // A second build without the caller clearing the count must not run past
 // the list: it starts again from the first move.
 TEST_F(RootMoves, RebuildStartsAfresh) {
-  ASSERT_TRUE(setPosition(START_FEN));
+  ASSERT_TRUE(pos.setPosition(START_FEN));
   build();
-  buildRootMoves(false);
-  EXPECT_EQ(rootMoveCount, 20u);
+  worker.buildRootMoves(false);
+  EXPECT_EQ(worker.rootMoveCount, 20u);
 }
 
 TEST_F(RootMoves, ShuffleTouchesOnlyTheFirstFour) {
   for (const char* fen : {START_FEN, "3k4/8/8/8/8/8/3r4/R2K4 w - - 0 1", "k7/8/8/8/8/8/1q6/K7 w - - 0 1"}) {
-    ASSERT_TRUE(setPosition(fen));
-    shuffleRootMoves = false;
+    ASSERT_TRUE(pos.setPosition(fen));
+    worker.settings.shuffleRoot = false;
     std::vector<std::string> ordered = build();
-    shuffleRootMoves = true;
+    worker.settings.shuffleRoot = true;
     for (int run = 0; run < 3; run++) {
       std::vector<std::string> shuffled = build();
       ASSERT_EQ(shuffled.size(), ordered.size()) << fen;

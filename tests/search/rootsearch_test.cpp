@@ -8,7 +8,6 @@
 #include <sstream>
 #include <thread>
 
-#include "board/snapshot.h"
 #include "searchtest.h"
 
 namespace {
@@ -17,9 +16,10 @@ class RootSearch : public SearchTest {
  protected:
   std::vector<std::string> legalTexts() {
     std::vector<std::string> texts;
-    rootMoveCount = 0;
-    buildRootMoves(sideToMoveInCheck());
-    for (uint32_t i = 0; i < rootMoveCount; ++i) texts.push_back(moveText(rootMoves[i], wtm));
+    worker.rootMoveCount = 0;
+    worker.buildRootMoves(pos.sideToMoveInCheck());
+    for (uint32_t i = 0; i < worker.rootMoveCount; ++i)
+      texts.push_back(pos.moveText(worker.rootMoves[i], pos.wtm));
     return texts;
   }
   static bool contains(const std::vector<std::string>& texts, const std::string& text) {
@@ -39,11 +39,11 @@ TEST_F(RootSearch, SameSearchTwiceGivesSameMoveAndNodes) {
   setUp(MIDDLE_GAME);
   setUntimedSearch(7);
   const std::string first = bestMoveIn(runCapturedSearch());
-  const uint64_t firstNodes = nodeCount();
+  const uint64_t firstNodes = worker.nodeCount();
   setUp(MIDDLE_GAME);
   setUntimedSearch(7);
   EXPECT_EQ(bestMoveIn(runCapturedSearch()), first);
-  EXPECT_EQ(nodeCount(), firstNodes);
+  EXPECT_EQ(worker.nodeCount(), firstNodes);
 }
 
 TEST_F(RootSearch, EveryLimitEndsWithALegalMove) {
@@ -67,10 +67,10 @@ TEST_F(RootSearch, EveryLimitEndsWithALegalMove) {
     EXPECT_TRUE(contains(legal, bestMoveIn(lines))) << c.name << ": " << bestMoveIn(lines);
     // the budget is checked every 512 nodes, before it would be exceeded
     if (c.nodeLimit > 0) {
-      EXPECT_LE(nodeCount(), uint64_t(std::max(c.nodeLimit, 1024))) << c.name;
+      EXPECT_LE(worker.nodeCount(), uint64_t(std::max(c.nodeLimit, 1024))) << c.name;
     }
     if (c.secondsPerMove == 0 && c.nodeLimit == 0) {
-      EXPECT_EQ(iterationDepth, uint32_t(c.depth)) << c.name;
+      EXPECT_EQ(worker.iterationDepth, uint32_t(c.depth)) << c.name;
       for (const auto& line : linesStartingWith(lines, "info depth "))
         EXPECT_LE(std::stoi(line.substr(11)), c.depth) << line;
     }
@@ -100,6 +100,7 @@ TEST_F(RootSearch, NodeBudgetAnywhereGivesLegalBestAndPonderMoves) {
       ASSERT_FALSE(isNoMove(legalMove(best))) << fen << " budget " << budget << ": " << result[0];
       if (ponder.empty()) continue;
       ASSERT_TRUE(playMove(best));
+      pos = gameBoard();
       EXPECT_FALSE(isNoMove(legalMove(ponder))) << fen << " budget " << budget << ": " << result[0];
     }
   }
@@ -178,16 +179,8 @@ TEST_F(RootSearch, UciInfiniteAndPonderHoldTheirBestmove) {
       beginPondering();
     else
       enterAnalyzeMode();
-    searchFinished = false;
     startCapture();
-    markEngineBusy();
-    // a search thread searches its own copy of the board
-    PositionSnapshot board;
-    takeSnapshot(board);
-    std::thread search([&board] {
-      restoreSnapshot(board);
-      searchThreadBody();
-    });
+    launchSearch();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(engineBusy) << "ponder " << ponder;
     EXPECT_FALSE(searchFinished) << "bestmove before stop or ponderhit";
@@ -195,7 +188,7 @@ TEST_F(RootSearch, UciInfiniteAndPonderHoldTheirBestmove) {
       endPondering();  // what ponderhit does
     else
       requestStop();  // what stop does
-    search.join();
+    joinSearch();
     const auto lines = stopCapture();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("bestmove a1", 0), 0u) << lines.back();
@@ -210,7 +203,7 @@ TEST_F(RootSearch, DiscardedResultIsNeitherPlayedNorPrinted) {
   for (Mode mode : {Mode::Uci, Mode::Xboard, Mode::Console}) {
     setUp("7k/8/6K1/8/8/8/8/R7 b - - 0 1");  // lost: would resign too
     setMode(mode);
-    const std::string fen = fenString();
+    const std::string fen = gameBoard().fenString();
     setUntimedSearch(4);
     discardSearchResult();
     const uint64_t before = totalNodes;
@@ -218,8 +211,8 @@ TEST_F(RootSearch, DiscardedResultIsNeitherPlayedNorPrinted) {
     EXPECT_EQ(linesStartingWith(lines, "bestmove").size(), mode == Mode::Uci ? 1u : 0u);
     EXPECT_TRUE(linesStartingWith(lines, "move ").empty());
     EXPECT_FALSE(printed(lines, "resign"));
-    EXPECT_EQ(fenString(), fen);
-    EXPECT_EQ(totalNodes, before + nodeCount());
+    EXPECT_EQ(gameBoard().fenString(), fen);
+    EXPECT_EQ(totalNodes, before + worker.nodeCount());
     EXPECT_TRUE(searchFinished);
     EXPECT_FALSE(engineBusy);
   }
@@ -235,14 +228,14 @@ TEST_F(RootSearch, ResignsAfterFourLostSearchesOrAtOnceWhenMated) {
     EXPECT_EQ(printed(lines, "resign"), search == 4) << "search " << search;
     EXPECT_EQ(linesStartingWith(lines, "move ").size(), 1u);
   }
-  detail::resignCount = 0;
+  resetSearchTotals();
   setUp("7k/8/6K1/8/8/8/8/R7 b - - 0 1");  // Kg8 and Ra8 mates
   setUntimedSearch(6);
   EXPECT_TRUE(printed(runCapturedSearch(), "resign"));
 
   // neither in analysis nor under UCI
   for (Mode mode : {Mode::Xboard, Mode::Uci}) {
-    detail::resignCount = 0;
+    resetSearchTotals();
     setMode(mode);
     setUp("7k/8/6K1/8/8/8/8/R7 b - - 0 1");
     setUntimedSearch(6);
@@ -258,7 +251,7 @@ TEST_F(RootSearch, AddsEachSearchToTheTotals) {
   const uint64_t nodesBefore = totalNodes;
   const double timeBefore = totalTime;
   runCapturedSearch();
-  EXPECT_EQ(totalNodes, nodesBefore + nodeCount());
+  EXPECT_EQ(totalNodes, nodesBefore + worker.nodeCount());
   EXPECT_GT(totalTime, timeBefore);
 }
 
@@ -270,11 +263,11 @@ TEST_F(RootSearch, ShallowIterationCutBeforeItsFirstMovePrintsNoLine) {
   for (int depth : {2, 3}) {
     for (bool stopped : {false, true}) {
       setUp(MIDDLE_GAME);
-      iterationDepth = uint32_t(depth);
-      rootMoveCount = 0;
+      worker.iterationDepth = uint32_t(depth);
+      worker.rootMoveCount = 0;
       if (stopped) limitReached();
       startCapture();
-      searchRoot(depth, -INFINITE_SCORE, INFINITE_SCORE);
+      worker.searchRoot(depth, -INFINITE_SCORE, INFINITE_SCORE);
       const auto lines = stopCapture();
       const std::size_t printedLines = linesStartingWith(lines, "info depth ").size();
       if (stopped) {
@@ -291,10 +284,14 @@ TEST_F(RootSearch, ShallowIterationCutBeforeItsFirstMovePrintsNoLine) {
 // the time of the search before it must not be charged to the clock again.
 TEST_F(RootSearch, StoppedAtOnceRefreshesTheTimeSpent) {
   setUp(MIDDLE_GAME);
+  // as if the search before had taken a fifth of a second
+  startSearchClock();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const double before = noteTimeSpent();
+  ASSERT_GE(before, 200000.0);
   setUntimedSearch(20);
-  detail::timeSettings.timeSpent = 1e12;  // as if the search before had taken that long
   limitReached();
   runCapturedSearch();
   EXPECT_GE(timeSettings.timeSpent, 0.0);
-  EXPECT_LT(timeSettings.timeSpent, 1e6);
+  EXPECT_LT(timeSettings.timeSpent, before);
 }

@@ -1,5 +1,6 @@
 // What the search tests share: a fixture that gives every test a clean,
-// untimed, unshuffled search and puts the modes back afterwards, plus move
+// untimed, unshuffled search on the deciding worker (the one a search
+// thread's body searches with) and puts the modes back afterwards, plus move
 // lookup by text and a look at what a search printed.
 #pragma once
 
@@ -9,12 +10,7 @@
 #include <vector>
 
 #include "../../bench/searchrun.h"
-#include "board/attacks.h"
-#include "board/fen.h"
-#include "board/makemove.h"
-#include "board/notation.h"
 #include "board/position.h"
-#include "board/psqt.h"
 #include "flags.h"
 #include "frontend/game.h"
 #include "frontend/searchthread.h"
@@ -22,6 +18,10 @@
 #include "search/records.h"
 #include "search/rootmoves.h"
 #include "search/rootsearch.h"
+#include "search/settings.h"
+#include "search/threads.h"
+#include "search/worker.h"
+#include "textout.h"
 #include "timectl/timecontrol.h"
 
 inline const std::string START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
@@ -30,62 +30,74 @@ enum class Mode { Console, Xboard, Uci };
 
 inline void setMode(Mode mode) { setProtocolModes(mode == Mode::Uci, mode == Mode::Xboard); }
 
+// the legal move of the side to move written so, or NO_MOVE
+inline Move legalMove(Position& pos, const std::string& text) {
+  Move list[MAX_MOVES];
+  const int count = pos.legalMoves(list);
+  for (int i = 0; i < count; ++i)
+    if (pos.moveText(list[i], pos.wtm) == text) return list[i];
+  return NO_MOVE;
+}
+
+// plays a move inside the search tree, as the search makes it
+inline void makeTextMove(Position& pos, const std::string& text) {
+  const Move move = legalMove(pos, text);
+  ASSERT_FALSE(isNoMove(move)) << text << " at ply " << pos.ply;
+  pos.saveScores();
+  pos.makeMove(move);
+  pos.updateScoresForMove(move);
+}
+
+// every move of the line is legal in turn from fen
+inline bool legalLine(const std::string& fen, const std::vector<std::string>& moves) {
+  Position pos;
+  if (!pos.setPosition(fen)) return false;
+  for (const std::string& move : moves) {
+    if (isNoMove(legalMove(pos, move))) return false;
+    makeTextMove(pos, move);
+  }
+  return !moves.empty();
+}
+
 class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setMode(Mode::Uci);
     setUntimedSearch(100);
     leaveExactMode();
-    detail::resignCount = 0;
-    searchFinished = false;
+    resetSearchTotals();  // no resignation pending
   }
   void TearDown() override {
     resetFlags();  // the console mode, no stop, no analysis
     leaveExactMode();
-    shuffleRootMoves = true;
+    setRootShuffle(true);
     setTimeDefaults();
-    realFormat = RealFormat::General;
-    ply = 0;
-    setPosition(START_FEN);
+    setRealFormat(RealFormat::General);
+    pos = Position();
+    if (!(gameBoard() == Position())) resetEngine();
   }
-  // the position with an empty table; the records are reset by each search
+  // the position on the game board and on the deciding worker, as a launch
+  // hands it over, with an empty table; the records are reset by each search
   void setUp(const std::string& fen) {
-    ply = 0;  // a test may have left moves made inside the tree
-    ASSERT_TRUE(setPosition(fen)) << fen;
+    ASSERT_TRUE(setupPosition(fen)) << fen;
+    pos = gameBoard();
     transTable.clear();
-    resetSearchRecords();
+    worker.resetSearchRecords();
   }
+  // The search thread's body run here, with the settings a launch would take
+  // now; the move it leaves for the game board is played, as a join plays it.
+  std::vector<std::string> runCapturedSearch() {
+    worker.settings = nextSearchSettings();
+    const std::vector<std::string> lines = ::runCapturedSearch();
+    applyPendingGameMove();
+    return lines;
+  }
+  Move legalMove(const std::string& text) { return ::legalMove(pos, text); }
+  void makeTextMove(const std::string& text) { ::makeTextMove(pos, text); }
+
+  Worker& worker = decidingWorker();
+  Position& pos = worker.pos;
 };
-
-// the legal move of the side to move written so, or NO_MOVE
-inline Move legalMove(const std::string& text) {
-  rootMoveCount = 0;
-  buildRootMoves(sideToMoveInCheck());
-  for (uint32_t i = 0; i < rootMoveCount; ++i)
-    if (moveText(rootMoves[i], wtm) == text) return rootMoves[i];
-  return NO_MOVE;
-}
-
-// plays a move inside the search tree (not on the game board)
-inline void makeTextMove(const std::string& text) {
-  const Move move = legalMove(text);
-  ASSERT_FALSE(isNoMove(move)) << text << " at ply " << ply;
-  saveScores();
-  makeMove(move);
-  updateScoresForMove(move);
-}
-
-// every move of the line is legal in turn from fen
-inline bool legalLine(const std::string& fen, const std::vector<std::string>& moves) {
-  setPosition(fen);
-  for (const std::string& move : moves) {
-    if (isNoMove(legalMove(move))) return false;
-    makeTextMove(move);
-  }
-  ply = 0;
-  setPosition(fen);
-  return !moves.empty();
-}
 
 inline std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines,
                                                   const std::string& prefix) {

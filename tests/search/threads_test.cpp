@@ -69,8 +69,8 @@ TEST_F(ParallelSearch, FourThreadsGiveALegalMoveInEveryBenchPosition) {
     }
     EXPECT_EQ(depth, 7);
     EXPECT_EQ(lastDepthMoves.count(last.substr(9, last.find(' ', 9) - 9)), 1u) << last;
-    EXPECT_GE(totalNodes - before, nodeCount()) << "the totals count every thread";
-    helpersCounted = helpersCounted || totalNodes - before > nodeCount();
+    EXPECT_GE(totalNodes - before, worker.nodeCount()) << "the totals count every thread";
+    helpersCounted = helpersCounted || totalNodes - before > worker.nodeCount();
   }
   EXPECT_TRUE(helpersCounted);
 }
