@@ -4,6 +4,7 @@
 #include "frontend/game.h"
 #include "frontend/options.h"
 #include "frontend/searchthread.h"
+#include "hash/transtable.h"
 #include "search/threads.h"
 #include "textout.h"
 #include "timectl/timecontrol.h"
@@ -11,6 +12,7 @@
 void resetEngineState() {
   stopAndJoin();
   setSearchThreads(1);
+  transTable.setClearThreads(1);
   resetFlags();
   resetOptions();
   setTimeDefaults();
