@@ -292,6 +292,47 @@ TEST(HostileFrontEnd, ProtocolSwitchesNeverMixFormatsInALine) {
   EXPECT_EQ(countPrefix(output, "bestmove "), 1);
 }
 
+// A Ctrl-Z byte (0x1A) is a byte like any other: Windows reading its input
+// as text took it for the end of the input, and the engine exited. Alone,
+// inside a line, in either protocol and during a search, it is an unknown
+// command and the engine goes on; a line ending in CR LF is the same line.
+TEST(HostileFrontEnd, CtrlZIsAnUnknownCommandNotTheEndOfInput) {
+  const std::string ctrlZ = "\x1a";
+  struct Case {
+    const char* what;
+    Lines input;
+    Lines replies;  // the lines that must come, in order, the thinking left out
+  } cases[] = {
+      {"UCI", {"uci", ctrlZ, "isready", "fen"}, {"uciok", "Unknown command: " + ctrlZ, "readyok", START}},
+      {"inside a line, with CR LF",
+       {"e2e4" + ctrlZ + "e7e5", "fen\r"},
+       {"Unknown command: e2e4" + ctrlZ + "e7e5", START}},
+      {"XBoard",
+       {"xboard", "protover 2", ctrlZ, "e2e4" + ctrlZ + "e7e5", "ping 3"},
+       {"Unknown command: " + ctrlZ, "Unknown command: e2e4" + ctrlZ + "e7e5", "pong 3"}},
+      {"during go infinite",
+       {"uci", "position startpos", "go infinite", ctrlZ, "isready\r", "stop", "isready"},
+       {"uciok", "Unknown command: " + ctrlZ, "readyok", "bestmove ", "readyok"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EngineProcess engine;
+    for (const std::string& line : c.input) engine.send(line);
+    for (const std::string& reply : c.replies) {
+      // a bestmove is matched by its start, every other reply whole
+      const auto line = engine.waitFor(
+          [&](const std::string& l) { return reply == "bestmove " ? startsWith(l, reply) : l == reply; },
+          LONG_WAIT);
+      if (!line) {
+        ADD_FAILURE() << "no " << reply;
+        break;
+      }
+    }
+    engine.send("quit");
+    EXPECT_EQ(engine.waitExit(LONG_WAIT), 0);
+  }
+}
+
 // the wider table of huge and negative arguments is in numbers_test.cpp
 TEST(HostileFrontEnd, PerftDepthPastTheRangeIsClamped) {
   EngineProcess engine;
