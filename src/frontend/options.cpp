@@ -15,6 +15,8 @@ namespace {
 constexpr double MICROS_PER_MILLISECOND = 1000.0;
 
 std::atomic<bool> hashClearPending{false};
+// the book file set last, for the lines that name it
+std::string bookFilePath;
 bool ownBook = false;
 
 void setCheckOption(const std::string& name, const std::string& value, void (*set)(bool)) {
@@ -95,12 +97,19 @@ void setBookFileOption(const std::string& path) {
     return;
   }
   std::string problem;
+  bookFilePath = path;
   if (!loadBook(path, problem)) tellUser("book file '" + path + "' " + problem + ": playing without a book");
 }
 
 Move bookMoveForLaunch() {
   if (!ownBook || !bookLoaded() || analyzeMode || pondering || searchMovesSet()) return NO_MOVE;
-  return chooseBookMove();
+  std::string problem;
+  const Move move = chooseBookMove(&problem);
+  // a lookup that finds the file unsorted or unreadable closes the book
+  if (!problem.empty())
+    tellUser("book file '" + bookFilePath + "' " + problem +
+             (bookLoaded() ? "" : ": playing without a book"));
+  return move;
 }
 
 void resetOptions() {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -331,6 +333,43 @@ TEST(HostileFrontEnd, CtrlZIsAnUnknownCommandNotTheEndOfInput) {
     engine.send("quit");
     EXPECT_EQ(engine.waitExit(LONG_WAIT), 0);
   }
+}
+
+// A book file is set at once whatever its size: a gigabyte of zero bytes
+// (sorted, so a book without the position) was read whole on the input
+// thread, 3.2 s and 2.1 GB, and an isready sent during go infinite waited
+// for it. Sparse, the file costs the test no disk.
+TEST(HostileFrontEnd, GigabyteBookIsSetAtOnceDuringASearch) {
+  char dir[] = "/tmp/tarvik-book-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/zeros.bin";
+  std::ofstream(path).close();
+  std::filesystem::resize_file(path, std::uintmax_t(1) << 30);
+  {
+    EngineProcess engine;
+    engine.send("uci");
+    ASSERT_TRUE(engine.waitForPrefix("uciok", LONG_WAIT));
+    for (const char* line : {"setoption name OwnBook value true", "position startpos", "go infinite"})
+      engine.send(line);
+    const auto start = EngineProcess::Clock::now();
+    engine.send("setoption name Book File value " + path);
+    engine.send("isready");
+    Lines before;
+    ASSERT_TRUE(engine.waitForPrefix("readyok", LONG_WAIT, &before));
+    EXPECT_LT(secondsSince(start), 0.5);
+    EXPECT_EQ(countPrefix(before, "info string"), 0);
+    engine.send("stop");
+    ASSERT_TRUE(engine.waitForPrefix("bestmove ", LONG_WAIT));
+    // out of book: the next go searches
+    engine.send("go depth 4");
+    Lines lines;
+    ASSERT_TRUE(engine.waitForPrefix("bestmove ", LONG_WAIT, &lines));
+    EXPECT_EQ(countPrefix(lines, "info string"), 0);
+    EXPECT_GT(countPrefix(lines, "info depth 4 "), 0);
+    engine.send("quit");
+    EXPECT_EQ(engine.waitExit(LONG_WAIT), 0);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // the wider table of huge and negative arguments is in numbers_test.cpp
