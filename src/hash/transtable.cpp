@@ -100,12 +100,17 @@ void TranspositionTable::prepareBlock(bool fresh) {
   char* block = reinterpret_cast<char*>(slots);
   const uint64_t bytes = blockBytes();
   void (*work)(char*, uint64_t) = fresh ? touchPages : zeroBytes;
-  const uint64_t threads = std::clamp<uint64_t>(bytes / BYTES_PER_CLEAR_THREAD, 1,
-                                                uint64_t(clearThreads.load(std::memory_order_relaxed)));
+  // the threads the search will have, but no more than the cores: a thread
+  // that waits for a core only adds its start
+  uint64_t threads = uint64_t(clearThreads.load(std::memory_order_relaxed));
+  if (const unsigned cores = std::thread::hardware_concurrency(); cores > 0)
+    threads = std::min<uint64_t>(threads, cores);
+  threads = std::clamp<uint64_t>(bytes / BYTES_PER_CLEAR_THREAD, 1, threads);
   const uint64_t share = (bytes + threads - 1) / threads;
   const uint64_t piece = (share + CLEAR_PIECE_ALIGN - 1) / CLEAR_PIECE_ALIGN * CLEAR_PIECE_ALIGN;
   // the calling thread takes the first piece, and what no thread could be started for
   std::vector<std::thread> helpers;
+  helpers.reserve(threads);
   uint64_t at = piece;
   for (; at < bytes; at += piece) {
     try {
