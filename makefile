@@ -14,6 +14,10 @@ CMAKE ?= cmake
 
 ifeq ($(OS),Windows_NT)
   SUFFIX := .exe
+  # make on Windows is MSYS2's; a CMAKE_GENERATOR of the caller's wins
+  ifeq ($(origin CMAKE_GENERATOR),undefined)
+    GENERATOR := -G "MSYS Makefiles"
+  endif
 endif
 # a name that ends in .exe already keeps it as it is
 TARGET := $(patsubst %.exe.exe,%.exe,$(EXE)$(SUFFIX))
@@ -36,7 +40,7 @@ all: build
 # always handed to CMake, which knows what is out of date; the + lets the
 # build share make's -j
 build:
-	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF $(COMPILER)
+	$(CMAKE) -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF $(COMPILER)
 	+$(CMAKE) --build $(BUILD) --target tarvik $(PARALLEL)
 
 clean:
