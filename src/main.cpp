@@ -6,9 +6,11 @@
 #include "frontend/cmdline.h"
 #include "frontend/console.h"
 #include "frontend/game.h"
+#include "platform.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) return runCommandLine(argc, argv);
   startUp();
+  readStandardInputAsBytes();
   return runConsole(std::cin);
 }

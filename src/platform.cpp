@@ -2,17 +2,22 @@
 // with madvise(MADV_HUGEPAGE), which transparent huge pages then fill.
 // Windows: VirtualAlloc with MEM_LARGE_PAGES when the account holds the
 // privilege to lock pages, else plain VirtualAlloc. Elsewhere: calloc. Fresh
-// pages from the system are zero, so nothing here writes the block. Getting
-// no large pages is never an error: the block is plain memory then.
+// pages from the system are zero, so nothing here writes the block; the
+// table itself faults them in. Getting no large pages is never an error: the
+// block is plain memory then.
 #include "platform.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #elif defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -107,3 +112,35 @@ void freeTableMemory(void* block, std::size_t bytes) {
 }
 
 bool tableMemoryIsLarge() { return lastBlockLarge; }
+
+std::size_t memoryPageBytes() {
+#if defined(_WIN32)
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwPageSize;
+#elif defined(__linux__)
+  const long page = sysconf(_SC_PAGESIZE);
+  return page > 0 ? std::size_t(page) : 4096;
+#else
+  return 4096;
+#endif
+}
+
+uint64_t physicalMemoryBytes() {
+#if defined(_WIN32)
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
+#elif defined(__linux__)
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  return pages > 0 ? uint64_t(pages) * memoryPageBytes() : 0;
+#else
+  return 0;
+#endif
+}
+
+void readStandardInputAsBytes() {
+#if defined(_WIN32)
+  _setmode(_fileno(stdin), _O_BINARY);
+#endif
+}

@@ -1,8 +1,10 @@
 // What differs from one system to the next, in one place: the memory of the
-// transposition table, on large pages where the system gives them.
+// transposition table, on large pages where the system gives them, and
+// standard input read as the bytes that were sent.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // A zeroed block of at least the given size, or nullptr. Where the system
 // allows, the block lies on large pages (2 MB on x86-64 and ARM64 Linux), so
@@ -14,3 +16,12 @@ void freeTableMemory(void* block, std::size_t bytes);
 // whether the last block allocateTableMemory gave lies on large pages
 // (on Linux: whether the kernel was asked for them)
 bool tableMemoryIsLarge();
+// the system's page: a block is backed by memory once a byte of each of
+// its pages has been written
+std::size_t memoryPageBytes();
+// the machine's physical memory, 0 where the system does not say
+uint64_t physicalMemoryBytes();
+// Windows reads standard input as text: a Ctrl-Z byte (0x1A) ends it there
+// and CR LF becomes LF. This switches it to bytes, as it is elsewhere; the
+// console loop drops the CR of a CR LF itself.
+void readStandardInputAsBytes();

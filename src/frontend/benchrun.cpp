@@ -83,7 +83,8 @@ uint64_t runBench(int depth) {
   std::snprintf(time, sizeof time, "Time: %.3f s", seconds);
   writeLine(time);
   writeLine("Bench: " + std::to_string(total));
-  writeLine("Nodes/second: " +
-            std::to_string(seconds > 0 ? static_cast<uint64_t>(double(total) / seconds) : 0));
+  // the last line as testing frameworks read it: the total, then the speed
+  const uint64_t perSecond = seconds > 0 ? static_cast<uint64_t>(double(total) / seconds) : 0;
+  writeLine(std::to_string(total) + " nodes " + std::to_string(perSecond) + " nps");
   return total;
 }

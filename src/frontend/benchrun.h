@@ -22,5 +22,5 @@ void prepareUntimedSearch(int depth, int nodeLimit = 0);
 uint64_t benchSearchNodes(const char* fen, int depth);
 
 // searches every bench position to depth, prints a line for each, then
-// "Bench: N" and the nodes per second; returns the total node count
+// "Bench: N" and last "N nodes R nps"; returns the total node count
 uint64_t runBench(int depth);

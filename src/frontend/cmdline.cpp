@@ -33,7 +33,8 @@ const char* const HELP_TEXT =
     "  -h, --help              this text\n"
     "  --version               the version\n"
     "  bench [depth]           searches twelve middle games to depth (default 9)\n"
-    "                          and prints \"Bench: <nodes>\" and the nodes per second\n"
+    "                          and ends with \"Bench: <nodes>\" and then\n"
+    "                          \"<nodes> nodes <nps> nps\"\n"
     "\n"
     "Everything else is set by commands; see the manual page tarvik(6).";
 

@@ -20,6 +20,8 @@ namespace {
 constexpr double MICROS_PER_MILLISECOND = 1000.0;
 
 std::atomic<bool> hashClearPending{false};
+// the book file set last, for the lines that name it
+std::string bookFilePath;
 bool ownBook = false;
 
 // The actions, one for each entry. A spin's gets its number already
@@ -43,7 +45,10 @@ void resizeTable(int64_t megabytes, const std::string&) {
 void acceptPonder(int64_t, const std::string&) {}
 
 // the next search uses the count; a running one keeps its threads
-void setThreads(int64_t count, const std::string&) { setSearchThreads(count); }
+void setThreads(int64_t count, const std::string&) {
+  setSearchThreads(count);
+  transTable.setClearThreads(int(count));
+}
 
 void setLines(int64_t count, const std::string&) { setMultiPv(count); }
 
@@ -71,6 +76,7 @@ void setBookFile(int64_t, const std::string& path) {
     return;
   }
   std::string problem;
+  bookFilePath = path;
   if (!loadBook(path, problem)) tellUser("book file '" + path + "' " + problem + ": playing without a book");
 }
 
@@ -256,7 +262,13 @@ void applyPendingHashClear() {
 
 Move bookMoveForLaunch() {
   if (!ownBook || !bookLoaded() || analyzeMode || pondering || searchMovesSet()) return NO_MOVE;
-  return chooseBookMove(gameBoard());
+  std::string problem;
+  const Move move = chooseBookMove(gameBoard(), &problem);
+  // a lookup that finds the file unsorted or unreadable closes the book
+  if (!problem.empty())
+    tellUser("book file '" + bookFilePath + "' " + problem +
+             (bookLoaded() ? "" : ": playing without a book"));
+  return move;
 }
 
 void resetOptions() {

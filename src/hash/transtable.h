@@ -59,12 +59,19 @@ class TranspositionTable {
   TranspositionTable(const TranspositionTable&) = delete;
   TranspositionTable& operator=(const TranspositionTable&) = delete;
 
-  // Both build the new table before they let the old one go: a size outside
-  // 0..MAX_HASH_MB or a failed allocation returns false and keeps the old table.
-  // They and clear() run only while no search does.
+  // Both get the new table's memory before they let the old one go: a size
+  // outside 0..MAX_HASH_MB, one past the machine's memory or a failed
+  // allocation returns false and keeps the old table. The new table is in
+  // memory when they return (every page faulted in), so that no search pays
+  // for that; a resize to the size the table has only empties it. They and
+  // clear() run only while no search does.
   bool allocate(int64_t megabytes);
   bool resize(int64_t megabytes);
   void clear();
+  // how many threads fault in and clear the table: the search's count, set
+  // by the front end with it, so that the threads that will use the table
+  // prepare it, whichever of the two options came first
+  void setClearThreads(int count);
   // a copy of the entry with this lock in the key's bucket
   std::optional<HashEntry> probe(uint32_t keyLow, uint32_t lock) const;
   // salt picks the victim in a bucket where every entry is deeper and newer;
@@ -91,20 +98,28 @@ class TranspositionTable {
  private:
   void release();
   void useSpareBucket();
+  uint64_t blockBytes() const { return uint64_t(bucketCount) * bucketSize * ENTRY_BYTES; }
+  // fresh: the block is the system's, zero but maybe not yet backed by
+  // memory, and gets a byte written in every page; else every byte is zeroed
+  void prepareBlock(bool fresh);
   // The bookkeeping sits on a cache line of its own, away from the fields
   // every probe reads, and is written only when it changes.
   // used: the bytes of the entries filled since the last clear, counted
   // apart by each thread (its filler number) on a line of its own, so that
   // threads filling an empty table do not fight over one counter.
   // pristine: nothing stored since the block was zeroed, so clearing it
-  // again is free. The block comes zeroed from calloc, so a table nobody
-  // searched with is never touched, and start-up does not page in 64 MB.
+  // again is free. The block comes zeroed from the system, so making a
+  // table only faults its pages in, and a table nobody searched with is
+  // never zeroed again.
   struct alignas(64) FillCount {
     std::atomic<uint64_t> bytes{0};
   };
   static constexpr int fillCounts = 16;
   FillCount used[fillCounts];
   alignas(64) std::atomic<bool> pristine{false};
+  // the search thread clears the table at a search's end (a Clear Hash sent
+  // during it) while the input thread may be setting this
+  std::atomic<int> clearThreads{1};
   // the single bucket the table falls back to when nothing else can be had
   alignas(64) HashSlot spare[bucketSize];
 };

@@ -128,6 +128,46 @@ TEST(ClockTranscripts, FixedTimeKeepsItsMarginMoveAfterMove) {
   quitCleanly(engine);
 }
 
+// A large table is in memory before the first search that uses it: the
+// first searches after Hash 2048 used to fault its pages in inside their
+// fixed time (346 to 620 ms for movetime 100). Both orders of thread count
+// and size. The bound is 150 ms, or 50 ms past the slowest of three later
+// searches on a machine too loaded to give that: the pages cost the first
+// searches that much on top of what the later ones take.
+TEST(ClockTranscripts, FixedTimeHoldsRightAfterALargeTable) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer keeps shadow memory for every byte written, four times the table";
+#endif
+  struct Case {
+    bool uci;
+    Lines setup;
+    std::string go;
+  };
+  const Case cases[] = {
+      {true,
+       {"setoption name Threads value 4", "setoption name Hash value 2048", "position startpos", "isready"},
+       "go movetime 100"},
+      {false, {"memory 2048", "cores 4", "new", "st 0.1", "ping 1"}, "go"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setup[0] + ", " + c.setup[1]);
+    EngineProcess engine;
+    if (c.uci)
+      startUci(engine);
+    else
+      startXboard(engine);
+    for (const std::string& line : c.setup) engine.send(line);
+    // the engine answers once the table is ready
+    ASSERT_TRUE(engine.waitForPrefix(c.uci ? "readyok" : "pong 1", LONG_WAIT));
+    std::vector<double> first, later;
+    for (int search = 0; search < 6; ++search)
+      (search < 3 ? first : later).push_back(secondsUntil(engine, {c.go}, c.uci ? "bestmove " : "move "));
+    const double bound = std::max(0.150, *std::max_element(later.begin(), later.end()) + 0.050);
+    for (double seconds : first) EXPECT_LT(seconds, bound) << "later searches took at most " << bound - 0.050;
+    quitCleanly(engine);
+  }
+}
+
 // movetime and st are a fixed time per move in either order with a clock;
 // a clock below zero (or at zero) is no time: a move at once, at depth 2
 TEST(ClockTranscripts, FixedTimeWinsOverTheClockAndAnOverdrawnClockMovesAtOnce) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "engine_process.h"
 
 namespace {
@@ -47,8 +49,9 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_STRNE(TARVIK_VERSION, "unknown");
 }
 
-// the bench's last two lines are its node count and its speed; at depth 6 the
-// count is the one the search signature test pins
+// the bench's last two lines are its node count for people, then the count
+// and the speed as testing frameworks read them; at depth 6 the count is the
+// one the search signature test pins
 TEST(CommandLine, BenchPrintsItsNodeCountAndSpeed) {
   const ArgRun run = runWith({"bench", "6"});
   EXPECT_EQ(run.status, 0);
@@ -56,8 +59,10 @@ TEST(CommandLine, BenchPrintsItsNodeCountAndSpeed) {
   ASSERT_GE(run.output.size(), 14u);
   EXPECT_EQ(countPrefix(run.output, "position "), 12);
   EXPECT_EQ(run.output[run.output.size() - 2], "Bench: 200981");
-  EXPECT_TRUE(startsWith(run.output.back(), "Nodes/second: ")) << run.output.back();
-  EXPECT_GT(std::stoll(run.output.back().substr(14)), 0);
+  std::smatch fields;
+  ASSERT_TRUE(std::regex_match(run.output.back(), fields, std::regex("200981 nodes ([0-9]+) nps")))
+      << run.output.back();
+  EXPECT_GT(std::stoll(fields[1]), 0);
 }
 
 TEST(CommandLine, UnknownArgumentsGetOneLineAndStatusTwo) {

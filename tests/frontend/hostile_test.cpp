@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -290,6 +292,84 @@ TEST(HostileFrontEnd, ProtocolSwitchesNeverMixFormatsInALine) {
   }
   EXPECT_GT(uciLines + columnLines, 0);
   EXPECT_EQ(countPrefix(output, "bestmove "), 1);
+}
+
+// A Ctrl-Z byte (0x1A) is a byte like any other: Windows reading its input
+// as text took it for the end of the input, and the engine exited. Alone,
+// inside a line, in either protocol and during a search, it is an unknown
+// command and the engine goes on; a line ending in CR LF is the same line.
+TEST(HostileFrontEnd, CtrlZIsAnUnknownCommandNotTheEndOfInput) {
+  const std::string ctrlZ = "\x1a";
+  struct Case {
+    const char* what;
+    Lines input;
+    Lines replies;  // the lines that must come, in order, the thinking left out
+  } cases[] = {
+      {"UCI", {"uci", ctrlZ, "isready", "fen"}, {"uciok", "Unknown command: " + ctrlZ, "readyok", START}},
+      {"inside a line, with CR LF",
+       {"e2e4" + ctrlZ + "e7e5", "fen\r"},
+       {"Unknown command: e2e4" + ctrlZ + "e7e5", START}},
+      {"XBoard",
+       {"xboard", "protover 2", ctrlZ, "e2e4" + ctrlZ + "e7e5", "ping 3"},
+       {"Unknown command: " + ctrlZ, "Unknown command: e2e4" + ctrlZ + "e7e5", "pong 3"}},
+      {"during go infinite",
+       {"uci", "position startpos", "go infinite", ctrlZ, "isready\r", "stop", "isready"},
+       {"uciok", "Unknown command: " + ctrlZ, "readyok", "bestmove ", "readyok"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EngineProcess engine;
+    for (const std::string& line : c.input) engine.send(line);
+    for (const std::string& reply : c.replies) {
+      // a bestmove is matched by its start, every other reply whole
+      const auto line = engine.waitFor(
+          [&](const std::string& l) { return reply == "bestmove " ? startsWith(l, reply) : l == reply; },
+          LONG_WAIT);
+      if (!line) {
+        ADD_FAILURE() << "no " << reply;
+        break;
+      }
+    }
+    engine.send("quit");
+    EXPECT_EQ(engine.waitExit(LONG_WAIT), 0);
+  }
+}
+
+// A book file is set at once whatever its size: a gigabyte of zero bytes
+// (sorted, so a book without the position) was read whole on the input
+// thread, 3.2 s and 2.1 GB, and an isready sent during go infinite waited
+// for it. Sparse, the file costs the test no disk.
+TEST(HostileFrontEnd, GigabyteBookIsSetAtOnceDuringASearch) {
+  char dir[] = "/tmp/tarvik-book-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/zeros.bin";
+  std::ofstream(path).close();
+  std::filesystem::resize_file(path, std::uintmax_t(1) << 30);
+  {
+    EngineProcess engine;
+    engine.send("uci");
+    ASSERT_TRUE(engine.waitForPrefix("uciok", LONG_WAIT));
+    for (const char* line : {"setoption name OwnBook value true", "position startpos", "go infinite"})
+      engine.send(line);
+    const auto start = EngineProcess::Clock::now();
+    engine.send("setoption name Book File value " + path);
+    engine.send("isready");
+    Lines before;
+    ASSERT_TRUE(engine.waitForPrefix("readyok", LONG_WAIT, &before));
+    EXPECT_LT(secondsSince(start), 0.5);
+    EXPECT_EQ(countPrefix(before, "info string"), 0);
+    engine.send("stop");
+    ASSERT_TRUE(engine.waitForPrefix("bestmove ", LONG_WAIT));
+    // out of book: the next go searches
+    engine.send("go depth 4");
+    Lines lines;
+    ASSERT_TRUE(engine.waitForPrefix("bestmove ", LONG_WAIT, &lines));
+    EXPECT_EQ(countPrefix(lines, "info string"), 0);
+    EXPECT_GT(countPrefix(lines, "info depth 4 "), 0);
+    engine.send("quit");
+    EXPECT_EQ(engine.waitExit(LONG_WAIT), 0);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // the wider table of huge and negative arguments is in numbers_test.cpp

@@ -177,6 +177,55 @@ TEST_F(Options, BadBookIsReportedAndLeftOut) {
   }
 }
 
+// What a lookup finds wrong is said in one line before the answer: a
+// malformed entry, left out, or keys out of order, which end the book.
+TEST_F(Options, LookupFaultsAreReportedInOneLine) {
+  // entries for the start: key, move (from << 6 | to), weight, as 16 bytes
+  const auto entries = [](std::initializer_list<std::pair<uint64_t, uint16_t>> list) {
+    std::string bytes;
+    for (const auto& [key, move] : list) {
+      for (int shift = 56; shift >= 0; shift -= 8) bytes += char((key >> shift) & 0xFF);
+      bytes += {char(move >> 8), char(move & 0xFF), char(0), char(1), char(0), char(0), char(0), char(0)};
+    }
+    return bytes;
+  };
+  constexpr uint64_t START_KEY = 0x463B96181691FC9CULL;
+  constexpr uint16_t E2E4 = 12 << 6 | 28;
+  const std::string malformed = dir_ + "/malformed.bin", unsorted = dir_ + "/unsorted.bin";
+  std::ofstream(malformed, std::ios::binary) << entries({{START_KEY, 0}, {START_KEY, E2E4}});
+  std::ofstream(unsorted, std::ios::binary) << entries(
+      {{1, E2E4}, {START_KEY + 9, E2E4}, {START_KEY, E2E4}, {START_KEY, E2E4}, {~uint64_t(0), E2E4}});
+  struct Case {
+    std::string path;
+    std::string message;
+    std::string result;  // empty: searched
+  } cases[] = {
+      {malformed,
+       "info string book file '" + malformed +
+           "' has a malformed entry for this position: entry 0, move 0x0000, left out",
+       "bestmove e2e4"},
+      {unsorted,
+       "info string book file '" + unsorted +
+           "' is no Polyglot book: its entries are not sorted by key: playing without a book",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    resetEngineState();
+    enterUciMode();
+    EXPECT_TRUE(
+        handle({"setoption name OwnBook value true", "setoption name Book File value " + c.path}).empty());
+    const std::vector<std::string> lines = searchLines({"position startpos", "go depth 3"});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), c.message);
+    if (c.result.empty()) {
+      EXPECT_TRUE(startsWith(lines[1], "info depth ")) << lines[1];
+    } else {
+      EXPECT_EQ(lines, (std::vector<std::string>{c.message, "info string book e2e4", c.result}));
+    }
+  }
+}
+
 TEST_F(Options, ClearHashIdleAndWhileSearching) {
   enterUciMode();
   handle({"setoption name Hash value 1", "position startpos"});

@@ -1,6 +1,7 @@
 // The opening book: keys of the Polyglot format for known positions (the
 // values its own tools write for them), book moves read back as our moves,
-// the choice by weight, and files that are no book.
+// the choice by weight, files that are no book, a lookup that meets a
+// fault, and a book of a gigabyte looked up in place.
 #include "search/book.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,16 @@ class Book : public ::testing::Test {
   std::string write(const std::string& name, const std::string& bytes) {
     const std::string path = dir_ + "/" + name;
     std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  // a file of this size whose last bytes are these and the rest zero,
+  // sparse where the file system allows, so that it costs no disk
+  std::string writeSparse(const std::string& name, std::uintmax_t size, const std::string& tail) {
+    const std::string path = write(name, "");
+    std::filesystem::resize_file(path, size);
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(std::streamoff(size - tail.size()));
+    file << tail;
     return path;
   }
   std::string dir_;
@@ -178,4 +189,79 @@ TEST_F(Book, FilesThatAreNoBook) {
     EXPECT_FALSE(bookLoaded());  // the book read before is gone too
     EXPECT_EQ(chooseBookMove(gameBoard()), NO_MOVE);
   }
+}
+
+// A lookup reads a few entries and checks them: keys out of order among
+// them close the book, as a file it can no longer read does; an entry of
+// the position whose move names no move is named and left out.
+TEST_F(Book, LookupChecksTheEntriesItReads) {
+  std::string unsorted, malformed;
+  // first and last in order, the middle not: only a lookup can see it
+  putEntry(unsorted, 1, bookMove("e2e4"), 1);
+  putEntry(unsorted, START_KEY + 9, bookMove("e2e4"), 1);
+  putEntry(unsorted, START_KEY, bookMove("e2e4"), 1);
+  putEntry(unsorted, START_KEY, bookMove("d2d4"), 1);
+  putEntry(unsorted, ~uint64_t(0), bookMove("e2e4"), 1);
+  putEntry(malformed, START_KEY, 0, 5);  // what zero bytes read as: a1a1
+  putEntry(malformed, START_KEY, bookMove("e2e4"), 1);
+  putEntry(malformed, START_KEY, uint16_t(7 << 12 | bookMove("d2d4")), 5);  // no such promotion
+  const struct {
+    std::string path;
+    std::vector<std::string> moves;
+    const char* problem;
+    bool stays;
+  } cases[] = {
+      {write("unsorted.bin", unsorted), {}, "is no Polyglot book: its entries are not sorted by key", false},
+      {write("malformed.bin", malformed),
+       {"e2e4"},
+       "has a malformed entry for this position: entry 0, move 0x0000, left out",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string problem;
+    ASSERT_TRUE(loadBook(c.path, problem)) << problem;
+    std::vector<std::string> moves;
+    for (const BookChoice& choice : bookChoices(gameBoard(), &problem))
+      moves.push_back(gameBoard().moveText(choice.move, gameBoard().wtm));
+    EXPECT_EQ(moves, c.moves);
+    EXPECT_EQ(problem, c.problem);
+    EXPECT_EQ(bookLoaded(), c.stays);
+  }
+
+  // a book cut short after it was set
+  std::string three;
+  for (int i = 0; i < 3; i++) putEntry(three, START_KEY + uint64_t(i), bookMove("e2e4"), 1);
+  const std::string path = write("three.bin", three);
+  std::string problem;
+  ASSERT_TRUE(loadBook(path, problem));
+  std::error_code error;
+  std::filesystem::resize_file(path, 16, error);
+  if (error) GTEST_SKIP() << "this system cannot cut a file that is open";
+  EXPECT_EQ(chooseBookMove(gameBoard(), &problem), NO_MOVE);
+  EXPECT_EQ(problem, "cannot be read");
+  EXPECT_FALSE(bookLoaded());
+}
+
+// A gigabyte is set at once and looked up in place: the moves of the
+// start in its last entries are found, and a file of zero bytes, which is
+// sorted, is a book without the position.
+TEST_F(Book, GigabyteBookIsLookedUpInPlace) {
+  constexpr std::uintmax_t GIGABYTE = std::uintmax_t(1) << 30;
+  std::string tail;
+  putEntry(tail, START_KEY, bookMove("e2e4"), 30);
+  putEntry(tail, START_KEY, bookMove("d2d4"), 10);
+  std::string problem;
+  ASSERT_TRUE(loadBook(writeSparse("large.bin", GIGABYTE, tail), problem)) << problem;
+  EXPECT_EQ(bookEntryCount(), GIGABYTE / 16);
+  const std::vector<BookChoice> choices = bookChoices(gameBoard(), &problem);
+  ASSERT_EQ(choices.size(), 2u);
+  EXPECT_EQ(gameBoard().moveText(choices[0].move, gameBoard().wtm), "e2e4");
+  EXPECT_EQ(gameBoard().moveText(choices[1].move, gameBoard().wtm), "d2d4");
+  EXPECT_EQ(problem, "");
+
+  ASSERT_TRUE(loadBook(writeSparse("zeros.bin", GIGABYTE, ""), problem)) << problem;
+  EXPECT_EQ(chooseBookMove(gameBoard(), &problem), NO_MOVE);
+  EXPECT_EQ(problem, "");
+  EXPECT_TRUE(bookLoaded());
 }
