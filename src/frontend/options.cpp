@@ -4,13 +4,13 @@
 #include <atomic>
 #include <iterator>
 
+#include "book/book.h"
 #include "flags.h"
 #include "frontend/game.h"
 #include "frontend/searchthread.h"
 #include "frontend/shared.h"
 #include "frontend/words.h"
 #include "hash/transtable.h"
-#include "search/book.h"
 #include "search/multipv.h"
 #include "search/rootmoves.h"
 #include "search/threads.h"

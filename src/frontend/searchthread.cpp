@@ -8,11 +8,11 @@
 #include "board/fen.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "book/book.h"
 #include "flags.h"
 #include "frontend/game.h"
 #include "frontend/options.h"
 #include "frontend/shared.h"
-#include "search/book.h"
 #include "search/output.h"
 #include "search/records.h"
 #include "search/settings.h"
@@ -39,6 +39,22 @@ std::vector<std::string> afterMoveLines;
 
 const std::atomic<bool>& searchFinished = finished;
 const std::string& launchFen = fenAtLaunch;
+
+namespace {
+// the move the launch chose from the book, played in place of a search
+SearchResult bookResult(const Position& pos, Move move) {
+  computeTimeToThink(pos.gamePly);
+  startSearchClock();
+  printBookLine(pos, move);
+  noteTimeSpent();
+  stopSearchClock();
+  SearchResult result;
+  result.hasMove = true;
+  result.bestMove = move;
+  result.fromBook = true;
+  return result;
+}
+}  // namespace
 
 void applyPendingGameMove() {
   if (isNoMove(pendingGameMove)) return;

@@ -1,4 +1,4 @@
-#include "search/book.h"
+#include "book/book.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,10 +11,7 @@
 #include "board/attacks.h"
 #include "board/notation.h"
 #include "board/position.h"
-#include "search/output.h"
-#include "search/polyglot.h"
-#include "search/rootmoves.h"
-#include "timectl/timecontrol.h"
+#include "book/polyglot.h"
 
 namespace {
 constexpr std::uint64_t ENTRY_SIZE = 16;
@@ -213,16 +210,3 @@ Move chooseBookMove(const Position& pos, std::string* problem) {
 }
 
 void seedBookChoice(uint64_t seed) { generator.seed(seed); }
-
-SearchResult bookResult(const Position& pos, Move move) {
-  computeTimeToThink(pos.gamePly);
-  startSearchClock();
-  printBookLine(pos, move);
-  noteTimeSpent();
-  stopSearchClock();
-  SearchResult result;
-  result.hasMove = true;
-  result.bestMove = move;
-  result.fromBook = true;
-  return result;
-}

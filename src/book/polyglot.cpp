@@ -1,4 +1,4 @@
-#include "search/polyglot.h"
+#include "book/polyglot.h"
 
 #include "board/position.h"
 

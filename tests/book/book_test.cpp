@@ -2,7 +2,7 @@
 // values its own tools write for them), book moves read back as our moves,
 // the choice by weight, files that are no book, a lookup that meets a
 // fault, and a book of a gigabyte looked up in place.
-#include "search/book.h"
+#include "book/book.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "board/position.h"
+#include "book/polyglot.h"
 #include "frontend/game.h"
-#include "search/polyglot.h"
 
 namespace {
 const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "board/position.h"
-#include "search/rootsearch.h"
 #include "types.h"
 
 // one entry of the file: 16 bytes, big-endian, sorted by key
@@ -47,7 +46,3 @@ Move pickByWeight(const std::vector<BookChoice>& choices, uint64_t draw);
 Move chooseBookMove(const Position& pos, std::string* problem = nullptr);
 // the generator starts from the clock; tests seed it
 void seedBookChoice(uint64_t seed);
-
-// a book move as the result of a search: the time is accounted as for a
-// search that took none, and one thinking line names the move
-SearchResult bookResult(const Position& pos, Move move);
