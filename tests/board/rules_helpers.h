@@ -92,10 +92,19 @@ inline std::vector<std::string> differingFields(const Position& a, const Positio
   // field[i].member[j], written out only for a difference; -1 and nullptr leave parts out
   auto note = [&out](bool differs, const char* field, int i = -1, const char* member = nullptr, int j = -1) {
     if (!differs) return;
+    // appended piece by piece: GCC 12's overlap warning misreads "[" + text
     std::string name = field;
-    if (i >= 0) name += "[" + std::to_string(i) + "]";
-    if (member) name += std::string(".") + member;
-    if (j >= 0) name += "[" + std::to_string(j) + "]";
+    const auto index = [&name](int k) {
+      name += '[';
+      name += std::to_string(k);
+      name += ']';
+    };
+    if (i >= 0) index(i);
+    if (member) {
+      name += '.';
+      name += member;
+    }
+    if (j >= 0) index(j);
     out.push_back(name);
   };
   for (int i = 0; i < BOARD_CELLS; i++) note(a.board[i] != b.board[i], "board", i);
