@@ -1,9 +1,15 @@
-// The terminal sessions shown to users, in README.md and in the manual page,
-// are read from those files and typed into the engine: every command must be
-// taken, and every reply the session shows must come, in that order.
+// The examples shown to users, in README.md, in the manual page and in the
+// Windows zip's README, are read from those files and checked against the
+// engine: the terminal sessions are typed into it, once as a person types
+// and once all at once through a pipe, and each time every command must be
+// taken and every reply shown must come, in that order; the replies the
+// manual shows for uci and protover must be the engine's, and the tables of
+// options must name the options the engine offers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine_process.h"
@@ -40,13 +46,13 @@ Lines sessionAfterPrompt(const Lines& block) {
   return session;
 }
 
-// README.md: the first ```text block of the section on the terminal
+// README.md: the first ```text block of the section on running the engine
 Lines readmeSession() {
   const Lines lines = splitLines(readSource("README.md"));
   Lines block;
   bool inSection = false, inBlock = false;
   for (const std::string& line : lines) {
-    if (startsWith(line, "## ")) inSection = line == "## Using it from a terminal";
+    if (startsWith(line, "## ")) inSection = line == "## Run";
     if (!inSection) continue;
     if (inBlock && line == "```") break;
     if (inBlock) block.push_back(line);
@@ -55,31 +61,39 @@ Lines readmeSession() {
   return sessionAfterPrompt(block);
 }
 
-// the manual page: the .nf block after "A console session:", without roff
-// requests, with roff's \- read as a minus and \& dropped
-Lines manPageSession() {
+// roff's \- read as a minus and \& (the zero-width escape that lets a line
+// start with a full stop) dropped
+std::string roffText(const std::string& line) {
+  std::string text;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '-') ++i;
+    text += line[i];
+  }
+  return text;
+}
+
+// the manual page: the first .nf block after the line given, without roff
+// requests
+Lines manPageBlock(const std::string& after) {
   const Lines lines = splitLines(readSource("doc/tarvik.6"));
   Lines block;
   bool found = false, inBlock = false;
   for (const std::string& line : lines) {
-    if (line == "A console session:") found = true;
+    if (line == after) found = true;
     if (!found) continue;
     if (line == ".nf") inBlock = true;
     if (line == ".fi" && inBlock) break;
     if (!inBlock || startsWith(line, ".")) continue;
-    std::string text;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '&') {
-        ++i;  // the zero-width escape that lets a line start with a full stop
-        continue;
-      }
-      if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '-') ++i;
-      text += line[i];
-    }
-    block.push_back(text);
+    block.push_back(roffText(line));
   }
-  return sessionAfterPrompt(block);
+  return block;
 }
+
+Lines manPageSession() { return sessionAfterPrompt(manPageBlock("A console session:")); }
 
 // what the person types: a line the command table takes, or a move
 bool isTyped(const std::string& line) {
@@ -97,17 +111,20 @@ bool isRefusal(const std::string& line) {
 
 bool startsASearch(const std::string& line) { return isMoveText(line) || line == "go"; }
 
-// Types the session's commands, waiting for the engine's move after each one
-// that starts a search, as a person would; checks that nothing was refused
-// and that the replies shown come in the order shown.
-void checkSession(const Lines& session) {
+enum class Typing { AsAPerson, ThroughAPipe };
+
+// Types the session's commands: as a person does, waiting for the engine's
+// move after each one that starts a search, or all at once through a pipe,
+// as a reader who pastes them does; the input then ends. Checks that
+// nothing was refused and that the replies shown come in the order shown.
+void checkSession(const Lines& session, Typing typing) {
   ASSERT_FALSE(session.empty()) << "no session found";
   EngineProcess engine;
   Lines output;
   for (const std::string& line : session) {
     if (!isTyped(line)) continue;
     engine.send(line);
-    if (!startsASearch(line)) continue;
+    if (typing == Typing::ThroughAPipe || !startsASearch(line)) continue;
     // a refused move starts no search: its message ends the wait as well
     const auto move = engine.waitFor(
         [](const std::string& l) { return startsWith(l, "move ") || isRefusal(l); }, LONG_WAIT, &output);
@@ -130,16 +147,92 @@ void checkSession(const Lines& session) {
     next = static_cast<std::size_t>(found - output.begin()) + 1;
   }
 }
-}  // namespace
 
-TEST(DocumentedSessions, ReadmeTerminalSessionRunsAsShown) {
-  const Lines session = readmeSession();
+void checkSessionBothWays(const Lines& session) {
   EXPECT_GE(session.size(), 5u);
-  checkSession(session);
+  {
+    SCOPED_TRACE("typed line by line");
+    checkSession(session, Typing::AsAPerson);
+  }
+  {
+    SCOPED_TRACE("piped in at once");
+    checkSession(session, Typing::ThroughAPipe);
+  }
 }
 
-TEST(DocumentedSessions, ManualPageConsoleSessionRunsAsShown) {
-  const Lines session = manPageSession();
-  EXPECT_GE(session.size(), 5u);
-  checkSession(session);
+// the engine's reply to the commands, up to and with the line the test
+// picks, without the blanks that end a line (a page cannot show them)
+Lines engineReply(const Lines& commands, const std::function<bool(const std::string&)>& last) {
+  EngineProcess engine;
+  for (const std::string& command : commands) engine.send(command);
+  Lines reply;
+  const auto end = engine.waitFor(last, LONG_WAIT, &reply);
+  if (end) reply.push_back(*end);
+  for (std::string& line : reply) line.erase(line.find_last_not_of(' ') + 1);
+  engine.send("quit");
+  engine.waitExit(LONG_WAIT);
+  return reply;
+}
+
+// the names the engine offers on "uci"
+std::set<std::string> uciOptionNames() {
+  std::set<std::string> names;
+  const std::string prefix = "option name ";
+  for (const std::string& line : engineReply({"uci"}, [](const std::string& l) { return l == "uciok"; })) {
+    if (!startsWith(line, prefix)) continue;
+    names.insert(line.substr(prefix.size(), line.find(" type ") - prefix.size()));
+  }
+  return names;
+}
+
+std::string joined(const std::set<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+}  // namespace
+
+TEST(DocumentedSessions, ReadmeTerminalSessionRunsAsShown) { checkSessionBothWays(readmeSession()); }
+
+TEST(DocumentedSessions, ManualPageConsoleSessionRunsAsShown) { checkSessionBothWays(manPageSession()); }
+
+// the manual shows the whole reply to uci and the feature lines of protover
+TEST(DocumentedReplies, ManualPageShowsTheEnginesProtocolReplies) {
+  const Lines uci = engineReply({"uci"}, [](const std::string& l) { return l == "uciok"; });
+  EXPECT_EQ(manPageBlock(".B uci"), uci);
+
+  Lines features;
+  for (const std::string& line :
+       engineReply({"xboard", "protover 2"}, [](const std::string& l) { return l.find("done=1") != l.npos; }))
+    if (startsWith(line, "feature ")) features.push_back(line);
+  EXPECT_EQ(manPageBlock(".BI protover \" n\""), features);
+}
+
+// README.md's table of options (the first column of the section's table)
+// and the list of the Windows zip's README (a name, two spaces, the rest)
+TEST(DocumentedReplies, OptionTablesNameTheEnginesOptions) {
+  const std::set<std::string> offered = uciOptionNames();
+  ASSERT_FALSE(offered.empty());
+
+  std::set<std::string> readme;
+  bool inSection = false;
+  for (const std::string& line : splitLines(readSource("README.md"))) {
+    if (startsWith(line, "## ")) inSection = line == "## Options";
+    if (!inSection || !startsWith(line, "| `")) continue;
+    readme.insert(line.substr(3, line.find('`', 3) - 3));
+  }
+  EXPECT_EQ(joined(readme), joined(offered)) << "README.md's options against the engine's";
+
+  std::set<std::string> windows;
+  bool inList = false;
+  for (std::string line : splitLines(readSource("packaging/README-windows.txt"))) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "Options") inList = true;
+    if (!inList) continue;
+    if (line.empty() && !windows.empty()) break;
+    const std::size_t end = line.find("  ", 2);
+    if (startsWith(line, "  ") && line[2] != ' ' && end != std::string::npos)
+      windows.insert(line.substr(2, end - 2));
+  }
+  EXPECT_EQ(joined(windows), joined(offered)) << "the Windows README's options against the engine's";
 }
