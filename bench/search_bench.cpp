@@ -31,9 +31,7 @@
 
 namespace {
 
-std::string dataFile(const char* name) {
-  return (std::filesystem::path(__FILE__).parent_path() / name).string();
-}
+std::string dataFile(const char* name) { return (std::filesystem::path(TARVIK_BENCH_DATA) / name).string(); }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -24,10 +26,15 @@ constexpr int BENCH_HASH_MB = BENCH_TABLE_MB;
 // the depth of the bench signature that the tests pin
 constexpr int SIGNATURE_DEPTH = 6;
 
-// one position a line; blank lines and lines starting with '#' are skipped
+// one position a line; blank lines and lines starting with '#' are skipped;
+// a file that cannot be read ends the bench, which would otherwise count nothing
 inline std::vector<std::string> readPositionFile(const std::string& path) {
   std::vector<std::string> lines;
   std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "tarvik_bench: cannot read %s\n", path.c_str());
+    std::exit(1);
+  }
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -25,9 +25,7 @@ namespace {
 constexpr int SMP_THREAD_COUNTS[] = {1, 2, 4, 8};
 constexpr int SMP_HASH_MB = 64;
 
-std::string dataFile(const char* name) {
-  return (std::filesystem::path(__FILE__).parent_path() / name).string();
-}
+std::string dataFile(const char* name) { return (std::filesystem::path(TARVIK_BENCH_DATA) / name).string(); }
 
 struct SmpFigure {
   double seconds = 0;

@@ -25,7 +25,7 @@ struct TacticalCase {
 // a line is "<FEN> bm <move>"
 std::vector<TacticalCase> readTacticalSet() {
   std::vector<TacticalCase> cases;
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "tactics.epd";
+  const auto path = std::filesystem::path(TARVIK_BENCH_DATA) / "tactics.epd";
   for (const std::string& line : readPositionFile(path.string())) {
     const size_t mark = line.find(" bm ");
     if (mark == std::string::npos) continue;
