@@ -13,7 +13,6 @@
 #include "search/output.h"
 #include "search/records.h"
 #include "search/rootmoves.h"
-#include "search/rootsearch.h"
 #include "search/searchparams.h"
 #include "search/threads.h"
 #include "search/worker.h"

@@ -13,7 +13,6 @@
 #include "flags.h"
 #include "search/alphabeta.h"
 #include "search/draw.h"
-#include "search/multipv.h"
 #include "search/output.h"
 #include "search/records.h"
 #include "search/rootmoves.h"
