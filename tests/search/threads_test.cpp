@@ -142,3 +142,22 @@ TEST_F(ParallelSearch, CountIsClamped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reported as a fault: after Threads 256, Threads 1 kept every helper alive.
+TEST_F(ParallelSearch, FewerThreadsEndTheSpareHelpers) {
+  setSearchThreads(8);
+  setUp(benchPositions[0]);
+  setUntimedSearch(4);
+  runCapturedSearch();
+  EXPECT_EQ(helperThreadCount(), 7);
+  setSearchThreads(3);
+  EXPECT_EQ(helperThreadCount(), 2) << "no search runs: the spare helpers end at once";
+  setSearchThreads(1);
+  EXPECT_EQ(helperThreadCount(), 0);
+  runCapturedSearch();
+  EXPECT_EQ(helperThreadCount(), 0);
+}
+
+}  // namespace
