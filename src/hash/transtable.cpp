@@ -8,6 +8,15 @@
 
 TranspositionTable transTable;
 
+namespace {
+// the bytes of a block of buckets, in the system's size type: the largest
+// table (MAX_HASH_MB) fits even a 32-bit one
+std::size_t blockBytes(uint32_t buckets) {
+  return std::size_t(buckets) * TranspositionTable::bucketSize * sizeof(HashSlot);
+}
+static_assert(uint64_t(MAX_HASH_MB) * 1000 * 1000 <= SIZE_MAX, "the largest table fits the size type");
+}  // namespace
+
 uint32_t bucketCountFor(int64_t megabytes) {
   if (megabytes <= 0) return 1;
   uint64_t n = uint64_t(megabytes) * 1000 / ENTRY_BYTES * 1000 / TranspositionTable::bucketSize;
@@ -21,7 +30,7 @@ TranspositionTable::TranspositionTable() {
 TranspositionTable::~TranspositionTable() { release(); }
 
 void TranspositionTable::release() {
-  if (slots != spare) freeTableMemory(slots, uint64_t(bucketCount) * bucketSize * ENTRY_BYTES);
+  if (slots != spare) freeTableMemory(slots, blockBytes(bucketCount));
   slots = nullptr;
 }
 
@@ -37,7 +46,7 @@ void TranspositionTable::useSpareBucket() {
 bool TranspositionTable::allocate(int64_t megabytes) {
   if (megabytes < 0 || megabytes > MAX_HASH_MB) return false;
   uint32_t count = bucketCountFor(megabytes);
-  auto* block = static_cast<HashSlot*>(allocateTableMemory(uint64_t(count) * bucketSize * ENTRY_BYTES));
+  auto* block = static_cast<HashSlot*>(allocateTableMemory(blockBytes(count)));
   if (!block) return false;
   release();
   slots = block;
@@ -54,7 +63,7 @@ void TranspositionTable::clear() {
   for (FillCount& f : used) f.bytes.store(0, std::memory_order_relaxed);
   if (pristine.load(std::memory_order_relaxed)) return;
   pristine.store(true, std::memory_order_relaxed);
-  std::memset(static_cast<void*>(slots), 0, uint64_t(bucketCount) * bucketSize * ENTRY_BYTES);
+  std::memset(static_cast<void*>(slots), 0, blockBytes(bucketCount));
 }
 
 std::optional<HashEntry> TranspositionTable::probe(uint32_t keyLow, uint32_t lock) const {
