@@ -14,6 +14,10 @@ include(${TARVIK_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake)
 
 option(TARVIK_WASM_THREADS "WebAssembly with search threads (needs shared memory)" ON)
 option(TARVIK_WASM_SIMD "WebAssembly's 128-bit vector instructions" ON)
+option(TARVIK_WASM_LTO "Link-time optimisation of the WebAssembly engine" ON)
+# emscripten's full -flto below in place of CMake's thin one, whose system
+# libraries Debian's emscripten does not have
+set(TARVIK_LTO OFF CACHE BOOL "Link-time optimisation in Release builds (see TARVIK_WASM_LTO)" FORCE)
 
 set(tarvik_wasm_compile "")
 # the engine's table and threads' stacks come from the heap, which grows as
@@ -23,6 +27,9 @@ set(tarvik_wasm_link "-sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sMAXIMUM_M
 --pre-js ${CMAKE_CURRENT_LIST_DIR}/../web/engine-glue.js")
 if(TARVIK_WASM_SIMD)
   string(APPEND tarvik_wasm_compile " -msimd128")
+endif()
+if(TARVIK_WASM_LTO)
+  string(APPEND tarvik_wasm_compile " -flto")
 endif()
 if(TARVIK_WASM_THREADS)
   string(APPEND tarvik_wasm_compile " -pthread")
@@ -34,5 +41,7 @@ if(TARVIK_WASM_THREADS)
 endif()
 set(CMAKE_CXX_FLAGS_INIT "${tarvik_wasm_compile}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${tarvik_wasm_compile} ${tarvik_wasm_link}")
+# The flags above are the first configuration's (CMake keeps them in the
+# cache): tools/build-web configures afresh when this file changes.
 # the test programs run under node, as the ARM64 ones run under qemu
 set(CMAKE_CROSSCOMPILING_EMULATOR node;--no-experimental-fetch)
