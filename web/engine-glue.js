@@ -2,7 +2,8 @@
 // --pre-js): the engine's command input and output. In a browser, tarvik.js
 // is itself the page's worker: each message the page posts is one line of
 // input and each line the engine writes comes back as one message (and
-// {exit: status} when the program ends). Under node the lines are those of
+// {exit: status} when the program ends; tarvik.js?arg=bench&arg=8 is
+// the program run with the arguments bench 8). Under node the lines are those of
 // standard input and the output goes to standard output, as natively.
 (function () {
   if (Module['ENVIRONMENT_IS_PTHREAD']) return;  // a search thread's copy
@@ -48,6 +49,9 @@
     // a build with threads must tell its threads where tarvik.js is: the
     // script of this worker
     Module['mainScriptUrlOrBlob'] = self.location.href;
+    // tarvik.js?arg=bench runs the program with the argument bench
+    var args = new URL(self.location.href).searchParams.getAll('arg');
+    if (args.length) Module['arguments'] = args;
     self.onmessage = function (event) {
       if (typeof event.data == 'string') send(event.data);
     };

@@ -207,7 +207,12 @@ function inputHandler(event) {
 // ---- drawing ----------------------------------------------------------------
 
 function drawBoard(animate) {
-  board.setPosition(game.fen(), animate)
+  const fen = game.fen()
+  delete $('board').dataset.fen
+  // the board says which position it shows once it shows it, animation done
+  board.setPosition(fen, animate).then(() => {
+    if (game.fen() === fen) $('board').dataset.fen = fen
+  })
   board.removeMarkers(LAST_MOVE)
   board.removeMarkers(CHECK)
   const history = game.history({ verbose: true })
@@ -220,7 +225,6 @@ function drawBoard(animate) {
     const [king] = game.findPiece({ type: 'k', color: game.turn() })
     if (king) board.addMarker(CHECK, king)
   }
-  $('board').dataset.fen = game.fen()
 }
 
 function drawStatus() {
@@ -307,6 +311,7 @@ function drawEngineInfo(nps) {
 function drawLines(fen, turn) {
   const list = $('lines')
   list.textContent = ''
+  list.dataset.fen = fen
   lines.forEach((info, i) => {
     if (!info) return
     const item = document.createElement('li')
@@ -331,8 +336,14 @@ function refreshTexts() {
   drawStatus()
   drawMoves()
   drawGraph()
-  const ply = game.history().length
-  drawEvalBar(evals[ply])
+  drawEvalBar(latestEval())
+}
+
+// the score of the position on the board, or else of the last one before it
+function latestEval() {
+  for (let ply = Math.min(game.history().length, evals.length - 1); ply >= 0; ply--)
+    if (evals[ply] !== undefined) return evals[ply]
+  return undefined
 }
 
 // ---- the engine at work -----------------------------------------------------
@@ -353,7 +364,7 @@ async function engineMove(my) {
     onInfo: (line) => {
       if (my !== gen) return
       const info = parseInfo(line)
-      if (info.pv && info.multipv <= 1 && (info.cp !== undefined || info.mate !== undefined)) {
+      if (info.pv && (info.multipv || 1) === 1 && (info.cp !== undefined || info.mate !== undefined)) {
         lastScore = whiteScore(info, turn)
         lines = [info]
         drawLines(fen, turn)
