@@ -402,7 +402,11 @@ async function analyse(my) {
       const info = parseInfo(line)
       if (info.pv && info.pv.length && info.depth && (info.cp !== undefined || info.mate !== undefined)) {
         const k = (info.multipv || 1) - 1
-        if (k < count) lines[k] = info
+        if (k < count) {
+          // a line of the iteration before that starts with the same move is stale
+          lines = lines.map((line, j) => (line && j !== k && line.pv[0] === info.pv[0] && line.depth < info.depth ? undefined : line))
+          lines[k] = info
+        }
         if (k === 0 && !info.bound) {
           evals[ply] = whiteScore(info, turn)
           drawEvalBar(evals[ply])

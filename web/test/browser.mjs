@@ -10,7 +10,7 @@ import { chromium } from 'playwright-core'
 import { Chess } from 'chess.js'
 import { spawn } from 'node:child_process'
 import { createServer } from 'node:net'
-import { mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs'
+import { mkdirSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { dirname, join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
@@ -97,6 +97,12 @@ async function openPage(context, url) {
   const errors = []
   page.on('pageerror', (error) => errors.push(error.message))
   page.errors = errors
+  // what the page downloads, the engine's worker and its threads included
+  page.downloads = new Map()
+  page.on('requestfinished', async (request) => {
+    const sizes = await request.sizes().catch(() => null)
+    if (sizes) page.downloads.set(request.url(), sizes.responseBodySize)
+  })
   const began = Date.now()
   await page.goto(url)
   await page.waitForSelector('body[data-engine-ready="true"]', { timeout: 30000 })
@@ -180,10 +186,13 @@ step('isolated: the page loads, the engine runs several threads', async ({ isola
   check(threads > 1, `${threads} thread reported with isolation`)
   figures.loadMs = page.loadMs
   figures.engineStartMs = Number(await page.evaluate(() => document.body.dataset.engineLoadMs))
-  figures.downloadBytes = await page.evaluate(() =>
-    performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))
-      .reduce((sum, entry) => sum + (entry.encodedBodySize || 0), 0),
-  )
+  // a worker's own script comes without its size: the file's, then
+  for (const [url, size] of page.downloads) {
+    const path = new URL(url).pathname
+    if (!size && path !== '/') page.downloads.set(url, statSync(join(site, path)).size)
+  }
+  figures.downloadBytes = [...page.downloads.values()].reduce((sum, size) => sum + size, 0)
+  figures.downloads = Object.fromEntries([...page.downloads].map(([url, size]) => [new URL(url).pathname, size]))
   figures.threads = threads
   await shot(page, '01-isolated-loaded')
 })
@@ -255,13 +264,13 @@ step('isolated: analysis with three lines to depth 8 and more', async ({ isolate
       const items = await page.locator('#lines li').evaluateAll((list) =>
         list.map((li) => ({ depth: Number(li.dataset.depth), move: li.dataset.move, text: li.textContent })),
       )
-      return items.length === 3 && items.every((l) => l.depth >= 8) ? items : null
+      const distinct = new Set(items.map((l) => l.move)).size === 3
+      return items.length === 3 && distinct && items.every((l) => l.depth >= 8) ? items : null
     },
-    'three lines of depth 8',
+    'three lines of depth 8 or more with three first moves',
     10000,
   )
   figures.analysisDepth8Ms = Date.now() - began
-  check(new Set(lines.map((l) => l.move)).size === 3, 'the three lines do not start with three moves')
   check(/\d/.test(await page.locator('#engine-info').textContent()), 'no nodes per second shown')
   const bar = await page.locator('#evalbar').getAttribute('data-cp')
   check(bar !== null, 'the evaluation bar shows nothing')
