@@ -1,7 +1,8 @@
 // Nodes per second of the bench position set: the native engine, the
 // WebAssembly engine under node and in headless Chromium. One thread: the
 // engine's bench (depth 9, one thread), the median of several runs, each
-// program pinned to the same core. Four threads: a search of each bench
+// program pinned to the same core (in Chromium the first run, which
+// compiles the engine, apart). Four threads: a search of each bench
 // position for a fixed time through UCI, with Threads 1 and 4, pinned to
 // the same four cores.
 //
@@ -135,20 +136,31 @@ async function inChromium(pin, body) {
     await context.close()
   }
 }
+// runs + 1 benches in fresh workers of one page: the first compiles the
+// engine (cold), the others find it compiled, as a page that has the engine
+// running does (warm)
 const chromiumBench = (build) =>
-  inChromium(core, (page) =>
-    page.evaluate(
-      (url) =>
-        new Promise((done) => {
-          const worker = new Worker(url)
-          worker.onmessage = (e) => {
-            const m = typeof e.data === 'string' && /Nodes\/second: (\d+)/.exec(e.data)
-            if (m) done(Number(m[1]))
-          }
-        }),
-      `engine/${build}/tarvik.js?arg=bench`,
-    ),
-  )
+  inChromium(core, async (page) => {
+    const all = []
+    for (let i = 0; i <= runs; i++)
+      all.push(
+        await page.evaluate(
+          (url) =>
+            new Promise((done) => {
+              const worker = new Worker(url)
+              worker.onmessage = (e) => {
+                const m = typeof e.data === 'string' && /Nodes\/second: (\d+)/.exec(e.data)
+                if (m) {
+                  worker.terminate()
+                  done(Number(m[1]))
+                }
+              }
+            }),
+          `engine/${build}/tarvik.js?arg=bench`,
+        ),
+      )
+    return all
+  })
 const chromiumUci = (threads) =>
   inChromium(cores, (page) =>
     page.evaluate(
@@ -189,9 +201,10 @@ const chromiumUci = (threads) =>
     ),
   )
 try {
-  for (let i = 0; i < runs; i++) {
-    ;(results.chromium.bench1 ||= []).push(await chromiumBench('mt'))
-    ;(results.chromium['bench1-single'] ||= []).push(await chromiumBench('st'))
+  for (const [build, key] of [['mt', 'bench1'], ['st', 'bench1-single']]) {
+    const [cold, ...warm] = await chromiumBench(build)
+    results.chromium[key + '-cold'] = cold
+    results.chromium[key] = warm
   }
   for (const threads of [1, 4]) results.chromium['uci' + threads] = await chromiumUci(threads)
 } finally {
@@ -209,5 +222,6 @@ console.log(JSON.stringify(table, null, 2))
 const base = table.native.bench1
 for (const where of ['node', 'chromium'])
   console.log(`${where}: bench1 ${(table[where].bench1 / base).toFixed(2)} of native, one-thread build ` +
+    (table[where]['bench1-cold'] ? `(cold ${(table[where]['bench1-cold'] / base).toFixed(2)} and ${(table[where]['bench1-single-cold'] / base).toFixed(2)}) ` : '') +
     `${(table[where]['bench1-single'] / base).toFixed(2)}; 4 threads / 1: ${(table[where].uci4 / table[where].uci1).toFixed(2)}`)
 console.log(`native 4 threads / 1: ${(table.native.uci4 / table.native.uci1).toFixed(2)}`)
