@@ -357,6 +357,17 @@ step('no isolation: one thread, and the page still plays and analyses', async ({
   await shot(page, '11-no-isolation-analysis')
 })
 
+step('isolated: a phone-sized screen holds the board and the controls', async ({ isolatedPage: page }) => {
+  await page.setViewportSize({ width: 390, height: 844 })
+  await page.waitForTimeout(500)
+  const boardBox = await page.locator('#board').boundingBox()
+  check(boardBox.width >= 300 && boardBox.x >= 0 && boardBox.x + boardBox.width <= 390, 'the board does not fit the screen')
+  const overflow = await page.evaluate(() => document.documentElement.scrollWidth)
+  check(overflow <= 390, `the page is ${overflow} pixels wide on a screen of 390`)
+  await shot(page, '12-phone')
+  await page.setViewportSize({ width: 1100, height: 820 })
+})
+
 // ---- run ----------------------------------------------------------------------
 
 const isolatedPort = await freePort()
