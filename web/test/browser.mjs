@@ -244,6 +244,7 @@ step('isolated: take back and a promotion chosen in the dialog', async ({ isolat
   await page.click('#load-fen')
   await clickMove(page, 'a7a8')
   await page.waitForSelector('.promotion-dialog-group .promotion-dialog-button, .promotion-dialog-group [data-piece]', { timeout: 5000 })
+  await page.waitForTimeout(500)
   await shot(page, '04-promotion-dialog')
   await page.locator('.promotion-dialog-group rect.promotion-dialog-button[data-piece="wn"]').click()
   await waitUntil(page, async () => (await fen(page)).startsWith('N7/7k/'), 'a knight on a8')
