@@ -203,7 +203,7 @@ step('isolated: a whole game against the engine at depth 2, by clicks', async ({
   const chess = new Chess()
   const gameStart = Date.now()
   let first = true
-  while (!chess.isGameOver() && chess.history().length < 200) {
+  while (!chess.isGameOver() && chess.history().length < 400) {
     check(chess.turn() === 'w', 'the engine did not answer')
     const uci = userMove(chess)
     const before = chess.history().length
@@ -223,7 +223,7 @@ step('isolated: a whole game against the engine at depth 2, by clicks', async ({
     if (chess.history().length === 2) await shot(page, '02-game-first-moves')
     if (process.env.TARVIK_TEST_VERBOSE) console.log(`  ${chess.history().length} plies, ${Date.now() - gameStart} ms`)
   }
-  check(chess.isGameOver(), 'no end after 200 moves')
+  check(chess.isGameOver(), 'no end after 400 plies')
   const result = await waitUntil(page, () => page.locator('#status').getAttribute('data-result'), 'a result')
   const expected = chess.isCheckmate() ? (chess.turn() === 'w' ? '0-1' : '1-0') : '1/2-1/2'
   check(result === expected, `the page shows ${result}, the rules say ${expected}`)
