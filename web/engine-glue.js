@@ -9,11 +9,19 @@
   if (Module['ENVIRONMENT_IS_PTHREAD']) return;  // a search thread's copy
   var ready = false;
   var pending = [];  // what came before the runtime was up; null: the end
+  // the program's end unwinds the call that ended it with an ExitStatus
+  function isExit(error) {
+    return error === 'unwind' || (error && error.name === 'ExitStatus');
+  }
   function deliver(line) {
-    if (line === null)
-      Module['ccall']('tarvik_close', null, [], []);
-    else
-      Module['ccall']('tarvik_post', null, ['string'], [line]);
+    try {
+      if (line === null)
+        Module['ccall']('tarvik_close', null, [], []);
+      else
+        Module['ccall']('tarvik_post', null, ['string'], [line]);
+    } catch (error) {
+      if (!isExit(error)) throw error;
+    }
   }
   function send(line) {
     if (ready)
@@ -46,6 +54,10 @@
     Module['print'] = function (line) { postMessage(line); };
     Module['printErr'] = function (line) { console.warn(line); };
     Module['onExit'] = function (status) { postMessage({exit: status}); };
+    // an end of the program that comes from a search thread is no error
+    self.addEventListener('error', function (event) {
+      if (isExit(event.error)) event.preventDefault();
+    });
     // a build with threads must tell its threads where tarvik.js is: the
     // script of this worker
     Module['mainScriptUrlOrBlob'] = self.location.href;

@@ -512,7 +512,13 @@ function setUp() {
   threads.disabled = !isolated
   $('new').onclick = () => newGame()
   $('takeback').onclick = () => takeBack()
-  $('flip').onclick = () => board.setOrientation(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white, true)
+  // a flip waits for the one before it to be done
+  let flipping = Promise.resolve()
+  $('flip').onclick = () => {
+    flipping = flipping.then(() =>
+      board.setOrientation(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white, true),
+    )
+  }
   $('mode').onchange = () => refresh({ animate: false })
   $('color').onchange = () => {
     board.setOrientation(userColor() === 'w' ? COLOR.white : COLOR.black, false)

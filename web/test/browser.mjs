@@ -195,6 +195,35 @@ step('isolated: the page loads, the engine runs several threads', async ({ isola
   figures.downloads = Object.fromEntries([...page.downloads].map(([url, size]) => [new URL(url).pathname, size]))
   figures.threads = threads
   await shot(page, '01-isolated-loaded')
+  // quit ends the program in a worker of either build: the worker says so
+  for (const build of ['mt', 'st']) {
+    const status = await page.evaluate(
+      (url) =>
+        new Promise((done) => {
+          const worker = new Worker(url)
+          const timer = setTimeout(() => done('no exit'), 10000)
+          worker.onmessage = (e) => {
+            if (e.data === 'uciok') worker.postMessage('quit')
+            if (typeof e.data === 'object' && 'exit' in e.data) {
+              clearTimeout(timer)
+              done(e.data.exit)
+            }
+          }
+          worker.postMessage('uci')
+        }),
+      `engine/${build}/tarvik.js`,
+    )
+    check(status === 0, `quit in the ${build} worker gave ${status}`)
+  }
+  // the flip puts a1 at the top and back
+  const a1Below = async () =>
+    (await page.locator('#board rect[data-square="a1"]').boundingBox()).y >
+    (await page.locator('#board rect[data-square="h8"]').boundingBox()).y
+  check(await a1Below(), 'a1 is not at the foot of the board')
+  await page.click('#flip')
+  await waitUntil(page, async () => !(await a1Below()), 'the board flipped')
+  await page.click('#flip')
+  await waitUntil(page, a1Below, 'the board flipped back')
 })
 
 step('isolated: a whole game against the engine at depth 2, by clicks', async ({ isolatedPage: page }) => {
