@@ -226,12 +226,13 @@ step('isolated: the page loads, the engine runs several threads', async ({ isola
   await waitUntil(page, a1Below, 'the board flipped back')
 })
 
-step('isolated: a whole game against the engine at depth 2, by clicks', async ({ isolatedPage: page }) => {
+step('isolated: a whole game against the engine at depth 2, by clicks, with a take-back', async ({ isolatedPage: page }) => {
   await select(page, 'strength', 'depth:2')
   await page.click('#new')
   const chess = new Chess()
   const gameStart = Date.now()
   let first = true
+  let tookBack = false
   while (!chess.isGameOver() && chess.history().length < 400) {
     check(chess.turn() === 'w', 'the engine did not answer')
     const uci = userMove(chess)
@@ -249,7 +250,16 @@ step('isolated: a whole game against the engine at depth 2, by clicks', async ({
     // the engine's move is legal where the rules of this test see it
     chess.move({ from: reply.slice(0, 2), to: reply.slice(2, 4), promotion: reply[4] })
     check((await fen(page)) === chess.fen(), 'the board and the rules disagree after ' + reply)
-    if (chess.history().length === 2) await shot(page, '02-game-first-moves')
+    if (chess.history().length === 2 && !tookBack) {
+      await shot(page, '02-game-first-moves')
+      // take back the first exchange: the user's move and the engine's
+      tookBack = true
+      await settled(page)
+      await page.click('#takeback')
+      await waitUntil(page, async () => (await plies(page)) === 0, 'the take-back of two plies')
+      chess.undo()
+      chess.undo()
+    }
     if (process.env.TARVIK_TEST_VERBOSE) console.log(`  ${chess.history().length} plies, ${Date.now() - gameStart} ms`)
   }
   check(chess.isGameOver(), 'no end after 400 plies')
