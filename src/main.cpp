@@ -1,8 +1,7 @@
-// The engine program: start-up, then the console loop on standard input.
+// The engine program: start-up, then the console loop on the command input
+// (standard input; in WebAssembly the page's messages).
 // Arguments (help, version, bench) are for people and testing tools; front
 // ends start the engine without any.
-#include <iostream>
-
 #include "frontend/cmdline.h"
 #include "frontend/console.h"
 #include "frontend/game.h"
@@ -12,5 +11,5 @@ int main(int argc, char** argv) {
   if (argc > 1) return runCommandLine(argc, argv);
   startUp();
   readStandardInputAsBytes();
-  return runConsole(std::cin);
+  return runCommandLoop(runConsole);
 }

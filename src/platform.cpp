@@ -19,6 +19,21 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#include <pthread.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <streambuf>
+#include <string>
+
+#include "flags.h"
+#else
+#include <iostream>
+#endif
 
 namespace {
 bool lastBlockLarge = false;
@@ -144,3 +159,123 @@ void readStandardInputAsBytes() {
   _setmode(_fileno(stdin), _O_BINARY);
 #endif
 }
+
+#if !defined(__EMSCRIPTEN__)
+int runCommandLoop(int (*loop)(std::istream& in)) { return loop(std::cin); }
+#else
+namespace {
+// The lines the page sent and the loop has not read, as a stream buffer. With
+// threads a read waits for the next line; without, the end of the lines sent
+// so far is the end of the input until the next one comes.
+class MessageInput : public std::streambuf {
+ public:
+  void post(const char* line) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      lines.emplace_back(line);
+      lines.back() += '\n';
+    }
+    arrived.notify_one();
+  }
+  void close() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      closed = true;
+    }
+    arrived.notify_one();
+  }
+  bool isClosed() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return closed;
+  }
+
+ protected:
+  int_type underflow() override {
+    std::unique_lock<std::mutex> lock(mutex);
+#if defined(__EMSCRIPTEN_PTHREADS__)
+    arrived.wait(lock, [this] { return !lines.empty() || closed; });
+#endif
+    if (lines.empty()) return traits_type::eof();
+    current = std::move(lines.front());
+    lines.pop_front();
+    setg(current.data(), current.data(), current.data() + current.size());
+    return traits_type::to_int_type(current[0]);
+  }
+
+ private:
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::deque<std::string> lines;
+  bool closed = false;
+  std::string current;  // the line being read
+};
+
+MessageInput messages;
+std::istream messageStream(&messages);
+
+#if !defined(__EMSCRIPTEN_PTHREADS__)
+int (*commandLoop)(std::istream&) = nullptr;
+
+// reads the lines there are; the program ends at quit or at the end of input
+void readWhatCame() {
+  messageStream.clear();
+  const int status = commandLoop(messageStream);
+  if (quitRequested || messages.isClosed()) emscripten_force_exit(status);
+}
+#endif
+}  // namespace
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void tarvik_post(const char* line) {
+  messages.post(line);
+#if !defined(__EMSCRIPTEN_PTHREADS__)
+  if (commandLoop) readWhatCame();
+#endif
+}
+
+EMSCRIPTEN_KEEPALIVE void tarvik_close() {
+  messages.close();
+#if !defined(__EMSCRIPTEN_PTHREADS__)
+  if (commandLoop) readWhatCame();
+#endif
+}
+
+#if !defined(__EMSCRIPTEN_PTHREADS__)
+// No threads: a thread runs its work to the end when it starts, and one that
+// such work would start in turn (a search's helpers) cannot be had, which the
+// search takes as a machine with fewer cores.
+int pthread_create(pthread_t* thread, const pthread_attr_t*, void* (*start)(void*), void* argument) {
+  static bool running = false;
+  static pthread_t last = 0;
+  if (running) return EAGAIN;
+  running = true;
+  *thread = ++last;
+  start(argument);
+  running = false;
+  return 0;
+}
+
+int pthread_join(pthread_t, void** result) {
+  if (result) *result = nullptr;
+  return 0;
+}
+
+int pthread_detach(pthread_t) { return 0; }
+#endif
+}
+
+int runCommandLoop(int (*loop)(std::istream& in)) {
+#if defined(__EMSCRIPTEN_PTHREADS__)
+  const int status = loop(messageStream);
+  // the runtime would stay alive while the search's helpers wait for work
+  emscripten_force_exit(status);
+  return status;
+#else
+  commandLoop = loop;
+  readWhatCame();
+  // the next line comes with a message, when this call has returned
+  emscripten_exit_with_live_runtime();
+  return 0;
+#endif
+}
+#endif

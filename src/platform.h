@@ -1,10 +1,12 @@
 // What differs from one system to the next, in one place: the memory of the
-// transposition table, on large pages where the system gives them, and
-// standard input read as the bytes that were sent.
+// transposition table, on large pages where the system gives them, standard
+// input read as the bytes that were sent, and where the command lines come
+// from.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <istream>
 
 // A zeroed block of at least the given size, or nullptr. Where the system
 // allows, the block lies on large pages (2 MB on x86-64 and ARM64 Linux), so
@@ -25,3 +27,12 @@ uint64_t physicalMemoryBytes();
 // and CR LF becomes LF. This switches it to bytes, as it is elsewhere; the
 // console loop drops the CR of a CR LF itself.
 void readStandardInputAsBytes();
+
+// Runs the command loop over the system's command input and returns its exit
+// status. Natively the input is standard input. In WebAssembly each message
+// the page (or node's glue, from its standard input) hands to tarvik_post is
+// one line, and tarvik_close ends the input. With threads the loop runs on a
+// thread of its own and waits for lines as it waits on standard input; with
+// none it handles the lines that are there whenever one comes, and the thread
+// that the engine would start for a search runs to its end right there.
+int runCommandLoop(int (*loop)(std::istream& in));

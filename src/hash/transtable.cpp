@@ -29,6 +29,7 @@ void touchPages(char* from, uint64_t bytes) {
 }
 
 void zeroBytes(char* from, uint64_t bytes) { std::memset(from, 0, bytes); }
+static_assert(uint64_t(MAX_HASH_MB) * 1000 * 1000 <= SIZE_MAX, "the largest table fits the size type");
 }  // namespace
 
 uint32_t bucketCountFor(int64_t megabytes) {
@@ -44,7 +45,7 @@ TranspositionTable::TranspositionTable() {
 TranspositionTable::~TranspositionTable() { release(); }
 
 void TranspositionTable::release() {
-  if (slots != spare) freeTableMemory(slots, uint64_t(bucketCount) * bucketSize * ENTRY_BYTES);
+  if (slots != spare) freeTableMemory(slots, std::size_t(blockBytes()));
   slots = nullptr;
 }
 
@@ -71,7 +72,7 @@ bool TranspositionTable::allocate(int64_t megabytes) {
   // would have the process killed instead of refused
   const uint64_t physical = physicalMemoryBytes();
   if (physical != 0 && bytes > physical) return false;
-  auto* block = static_cast<HashSlot*>(allocateTableMemory(bytes));
+  auto* block = static_cast<HashSlot*>(allocateTableMemory(std::size_t(bytes)));
   if (!block) return false;
   release();
   slots = block;

@@ -79,7 +79,7 @@ class TranspositionTable {
   void store(uint32_t keyLow, uint32_t lock, int score, Move move, int depth, int bound, int age,
              uint32_t salt, int filler = 0);
 
-  HashSlot* bucket(uint32_t keyLow) const { return slots + uint64_t(keyLow & bucketMask) * bucketSize; }
+  HashSlot* bucket(uint32_t keyLow) const { return slots + std::size_t(keyLow & bucketMask) * bucketSize; }
   HashEntry entryAt(uint64_t index) const { return readSlot(slots[index]); }
   // a 48-byte bucket may straddle two cache lines: ask for both, so the
   // probe at the child finds them loaded
