@@ -185,7 +185,7 @@ struct PawnEntry {
 
 PawnCache::PawnCache() : entries_(new PawnEntry[SIZE]()) {}
 PawnCache::~PawnCache() = default;
-inline PawnEntry& PawnCache::entry(uint64_t index) { return entries_[index]; }
+inline PawnEntry& PawnCache::entry(uint64_t index) { return entries_[std::size_t(index)]; }
 
 namespace {
 

@@ -28,7 +28,7 @@ void touchPages(char* from, uint64_t bytes) {
   if (bytes > 0) bytesOf[bytes - 1] = 0;
 }
 
-void zeroBytes(char* from, uint64_t bytes) { std::memset(from, 0, bytes); }
+void zeroBytes(char* from, uint64_t bytes) { std::memset(from, 0, std::size_t(bytes)); }
 static_assert(uint64_t(MAX_HASH_MB) * 1000 * 1000 <= SIZE_MAX, "the largest table fits the size type");
 }  // namespace
 
@@ -111,7 +111,7 @@ void TranspositionTable::prepareBlock(bool fresh) {
   const uint64_t piece = (share + CLEAR_PIECE_ALIGN - 1) / CLEAR_PIECE_ALIGN * CLEAR_PIECE_ALIGN;
   // the calling thread takes the first piece, and what no thread could be started for
   std::vector<std::thread> helpers;
-  helpers.reserve(threads);
+  helpers.reserve(std::size_t(threads));
   uint64_t at = piece;
   for (; at < bytes; at += piece) {
     try {
