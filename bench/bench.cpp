@@ -51,7 +51,8 @@ std::string rateLine(const std::string& label, uint64_t count, double seconds) {
 
 int usage() {
   writeLine(
-      "usage: tarvik_bench [perft | perft-deep | eval | search [depth] | tactics [seconds] | peers [depth] |"
+      "usage: tarvik_bench [perft | perft-deep | perft960 | eval | search [depth] | tactics [seconds] | "
+      "peers [depth] |"
       " timeshare [searches] | smp [depth] | multipv [depth]]");
   return 2;
 }
@@ -114,6 +115,74 @@ uint64_t benchPerft(bool deep) {
   writeLine(rateLine("perft total", total, figure.secondsPerPass()));
   if (!allRight) writeLine("perft: some counts are wrong");
   return total;
+}
+
+namespace {
+
+// Chess960's starting position of number n (0..959, 518 the standard one):
+// the bishops on a light and a dark square, the queen, the knights, then
+// rook, king and rook on the three squares left.
+std::string startingPosition960(int n) {
+  constexpr int knightPairs[10][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2},
+                                      {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
+  std::string rank(8, ' ');
+  rank[size_t(2 * (n % 4) + 1)] = 'B';
+  n /= 4;
+  rank[size_t(2 * (n % 4))] = 'B';
+  n /= 4;
+  auto nthFree = [&rank](int k) {
+    for (size_t f = 0; f < 8; f++)
+      if (rank[f] == ' ' && k-- == 0) return f;
+    return size_t(0);
+  };
+  rank[nthFree(n % 6)] = 'Q';
+  n /= 6;
+  const size_t first = nthFree(knightPairs[n][0]), second = nthFree(knightPairs[n][1]);
+  rank[first] = rank[second] = 'N';
+  for (const char piece : {'R', 'K', 'R'}) rank[nthFree(0)] = piece;
+  std::string black = rank;
+  for (char& c : black) c = char(c - 'A' + 'a');
+  return black + "/pppppppp/8/8/8/8/PPPPPPPP/" + rank + " w KQkq - 0 1";
+}
+
+constexpr int PERFT960_DEPTH = 4;
+constexpr uint64_t PERFT960_TOTAL = 181106056;  // stockfish's counts, tests/board/perft960.epd
+
+}  // namespace
+
+// Perft over the 960 starting positions under Chess960's castling, beside
+// the standard perft rate of the six positions.
+void benchPerft960() {
+  announce("perft960, the 960 starting positions at depth " + std::to_string(PERFT960_DEPTH));
+  Position pos;
+  pos.chess960 = true;
+  const Figure figure = measureRuns([&] {
+    Pass pass;
+    for (int n = 0; n < 960; n++) {
+      pos.setPosition(startingPosition960(n));
+      const auto start = std::chrono::steady_clock::now();
+      pass.count += pos.perft(PERFT960_DEPTH);
+      pass.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return pass;
+  });
+  std::string line = rateLine("perft960 total", figure.countPerPass, figure.secondsPerPass());
+  if (figure.countPerPass != PERFT960_TOTAL) line += "  WRONG, expected " + std::to_string(PERFT960_TOTAL);
+  writeLine(line);
+  Position standard;
+  const Figure reference = measureRuns([&] {
+    Pass pass;
+    for (const PerftCase& c : perftCases) {
+      standard.setPosition(c.fen);
+      const auto start = std::chrono::steady_clock::now();
+      pass.count += standard.perft(c.quickDepth);
+      pass.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return pass;
+  });
+  char ratio[64];
+  std::snprintf(ratio, sizeof ratio, "  perft960/standard %5.2fx", figure.rate / reference.rate);
+  writeLine(rateLine("perft standard", reference.countPerPass, reference.secondsPerPass()) + ratio);
 }
 
 // Our leaf rate beside stockfish's on the six positions at their full depths.
@@ -190,6 +259,8 @@ int main(int argc, char** argv) {
   startUp();
   if (section == "perft") {
     benchPerft(false);
+  } else if (section == "perft960") {
+    benchPerft960();
   } else if (section == "perft-deep") {
     benchPerft(true);
   } else if (section == "eval") {

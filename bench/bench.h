@@ -5,6 +5,8 @@
 #include <cstdint>
 
 uint64_t benchPerft(bool deep);
+// perft over Chess960's 960 starting positions, beside the standard perft rate
+void benchPerft960();
 // our perft leaf rate beside Debian stockfish's "go perft" on the same positions
 void benchPerftPeers();
 uint64_t benchEval();

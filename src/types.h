@@ -77,6 +77,7 @@ constexpr bool isCastling(Move m) {
 }
 constexpr bool isNoMove(Move m) { return moveFlags(m) == FLAG_NONE; }
 constexpr Move withScore(Move m, int score) { return (m & 0x00FFFFFFu) | (Move(score & 0xFF) << 24); }
+constexpr Move withTo(Move m, int to) { return (m & 0xFFFFFF00u) | Move(to & 0xFF); }
 constexpr Move withFlags(Move m, int flags) { return (m & 0xFF00FFFFu) | (Move(flags & 0xFF) << 16); }
 // Two moves are the same move when to-square, slot and flag byte agree.
 constexpr bool sameMove(Move a, Move b) { return ((a ^ b) & 0x00FFFFFFu) == 0; }

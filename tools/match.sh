@@ -31,6 +31,8 @@ usage: tools/match.sh [options] [opponent...]
   -u, --uci            drive the engine through polyglot (xboard -fUCI)
   -e, --engine PATH    the engine (default: build/tarvik)
   -o, --openings FILE  openings, one move list a line (default: tools/openings.txt)
+  -v, --variant NAME   play xboard's variant NAME (fischerandom: Chess960,
+                       a new starting position each game, no openings)
   -d, --dir DIR        keep every game file and log in DIR (default: a temporary
                        directory, removed at the end)
   --check-openings [DEPTH]
@@ -43,7 +45,7 @@ EOF
 }
 
 games=20 tc=0:30 inc=0.3 mps=0 cores=1 ponder="" uci="" engine=$repo/build/tarvik
-openings=$here/openings.txt keepDir="" checkDepth="" opponents=()
+openings=$here/openings.txt keepDir="" checkDepth="" opponents=() variant=""
 while [ $# -gt 0 ]; do
   case $1 in
     -g | --games) games=$2; shift ;;
@@ -55,6 +57,7 @@ while [ $# -gt 0 ]; do
     -u | --uci) uci=--first-uci ;;
     -e | --engine) engine=$2; shift ;;
     -o | --openings) openings=$2; shift ;;
+    -v | --variant) variant=$2; shift ;;
     -d | --dir) keepDir=$2; shift ;;
     --check-openings)
       checkDepth=18
@@ -232,10 +235,12 @@ for opponent in "${opponents[@]}"; do
   [ "$name" = fairymax ] && second="--no-computer fairymax"
   dir=$work/$name
   rm -rf "$dir" && mkdir -p "$dir"
+  start=(--openings "$dir/openings.pgn")
+  [ -n "$variant" ] && start=(--variant "$variant")
   openingGames $((games / 2)) >"$dir/openings.pgn"
   echo "== $name: $games games"
   "$runner" --dir "$dir" --first "$engine" $uci --second "$second" $secondUci --games "$games" \
-    --tc "$tc" --inc "$inc" --mps "$mps" --cores "$cores" $ponder --openings "$dir/openings.pgn" \
+    --tc "$tc" --inc "$inc" --mps "$mps" --cores "$cores" $ponder "${start[@]}" \
     --deadline $((games * perGame + 120)) --progress Tarvik 2>"$dir/run.log"
   finished=$?
   [ $finished = 2 ] && { cat "$dir/run.log" >&2; exit 1; }

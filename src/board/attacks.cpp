@@ -76,10 +76,13 @@ bool Position::lastMoveGivesCheck() const {
   const int piece = board[to], type = pieceType(piece);
   const int lastRank = mover == WHITE ? 7 : 0, rankBefore = mover == WHITE ? 6 : 1;
   // castling moves a rook too, en passant empties a second square and a
-  // promotion brings a new piece: the full test
-  if (type == KING ? (to - from == 2 || from - to == 2)
-                   : (rankOf(to) == lastRank && rankOf(from) == rankBefore) ||
-                         (type == PAWN && fileOf(from) != fileOf(to) && rec.captured == EMPTY))
+  // promotion brings a new piece: the full test. A Chess960 castle may move
+  // the king one square or none, so there every king move that costs rights
+  // takes it.
+  if (type == KING
+          ? (to - from == 2 || from - to == 2 || (freeCastling && rec.castle != previousRecord().castle))
+          : (rankOf(to) == lastRank && rankOf(from) == rankBefore) ||
+                (type == PAWN && fileOf(from) != fileOf(to) && rec.captured == EMPTY))
     return sideToMoveInCheck();
   const int king = kingSquare(wtm);
   if (type == PAWN) {

@@ -65,12 +65,16 @@ bool Position::rightsAndEnPassantAreConsistent() const {
   const PlyRecord& rec = currentRecord();
   int castle = rec.castle;
   if (castle & ~CASTLE_ALL) return false;
-  if ((castle & (CASTLE_WK | CASTLE_WQ)) && board[E1] != WHITE_KING) return false;
-  if ((castle & (CASTLE_BK | CASTLE_BQ)) && board[E8] != BLACK_KING) return false;
-  if ((castle & CASTLE_WK) && board[H1] != WHITE_ROOK) return false;
-  if ((castle & CASTLE_WQ) && board[A1] != WHITE_ROOK) return false;
-  if ((castle & CASTLE_BK) && board[H8] != BLACK_ROOK) return false;
-  if ((castle & CASTLE_BQ) && board[A8] != BLACK_ROOK) return false;
+  // each right's king on its back rank (on e but under free castling), its
+  // rook on its own square and on the right side of the king
+  for (int right = 0; right < 4; right++) {
+    if (!(castle & (1 << right))) continue;
+    const int side = right < 2 ? WHITE : BLACK, king = kingSquare(side), rook = castleRook[right];
+    const int home = side == WHITE ? E1 : E8;
+    if (rankOf(king) != rankOf(home) || (!freeCastling && king != home)) return false;
+    if (board[rook] != makePiece(ROOK, side) || rankOf(rook) != rankOf(king)) return false;
+    if ((right & 1) == 0 ? rook < king : rook > king) return false;
+  }
   if (rec.epFile == 0) return true;
   if (rec.epFile > 8) return false;
   // the pawn that just made its double step stands beside a pawn of the side to move

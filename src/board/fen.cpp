@@ -21,6 +21,7 @@ struct FenFields {
   uint8_t cells[PLACEMENT_CELLS] = {};
   int side = WHITE;
   int castle = 0;
+  uint8_t castleRook[4] = {H1, A1, H8, A8};  // by castleIndex
   int epFile = 0;
   uint16_t halfMoves = 0;
 };
@@ -60,33 +61,25 @@ bool readPlacement(const std::string& text, size_t& i, uint8_t* cells) {
   return true;
 }
 
-bool readCastling(const std::string& text, size_t& i, int& castle) {
+// The castling field as it stands: KQkq and '-', and under Chess960 the
+// rook files A-H and a-h too.
+bool readCastling(const std::string& text, size_t& i, bool chess960, std::string& field) {
   for (;; i++) {
     if (i >= text.size()) return false;
-    switch (text[i]) {
-      case ' ':
-        return true;
-      case 'K':
-        castle |= CASTLE_WK;
-        break;
-      case 'Q':
-        castle |= CASTLE_WQ;
-        break;
-      case 'k':
-        castle |= CASTLE_BK;
-        break;
-      case 'q':
-        castle |= CASTLE_BQ;
-        break;
-      case '-':
-        break;
-      default:
-        return false;
-    }
+    const char c = text[i];
+    if (c == ' ') return true;
+    const bool fileLetter = (c >= 'A' && c <= 'H') || (c >= 'a' && c <= 'h');
+    if (c != 'K' && c != 'Q' && c != 'k' && c != 'q' && c != '-' && !(chess960 && fileLetter)) return false;
+    field += c;
   }
 }
 
-int keptRights(const uint8_t* cells, int castle) {
+// Standard chess: a right whose king or rook is not home is dropped.
+int keptRights(const uint8_t* cells, const std::string& field) {
+  int castle = 0;
+  for (const char c : field) {
+    castle |= c == 'K' ? CASTLE_WK : c == 'Q' ? CASTLE_WQ : c == 'k' ? CASTLE_BK : c == 'q' ? CASTLE_BQ : 0;
+  }
   if (cells[E1] != WHITE_KING) castle &= ~(CASTLE_WK | CASTLE_WQ);
   if (cells[H1] != WHITE_ROOK) castle &= ~CASTLE_WK;
   if (cells[A1] != WHITE_ROOK) castle &= ~CASTLE_WQ;
@@ -94,6 +87,40 @@ int keptRights(const uint8_t* cells, int castle) {
   if (cells[H8] != BLACK_ROOK) castle &= ~CASTLE_BK;
   if (cells[A8] != BLACK_ROOK) castle &= ~CASTLE_BQ;
   return castle;
+}
+
+// Chess960: each letter names a rook of its colour on its back rank, on one
+// side of the king there: a file letter that rook's file (Shredder-FEN and
+// X-FEN), K or Q the outermost rook on that side (X-FEN). A rook that is not
+// there, a king off its back rank or two rooks for one right make the field,
+// and so the position, unreadable.
+bool readFreeRights(FenFields& f, const std::string& field) {
+  for (const char c : field) {
+    if (c == '-') continue;
+    const int side = c >= 'A' && c <= 'Z' ? WHITE : BLACK;
+    const char letter = char(side == WHITE ? c : c - 'a' + 'A');
+    const int base = side == WHITE ? A1 : A8, rook = makePiece(ROOK, side);
+    int kingFile = -1;
+    for (int file = 0; file < 8; file++)
+      if (f.cells[base + file] == makePiece(KING, side)) kingFile = file;
+    if (kingFile < 0) return false;
+    int rookFile = -1;
+    if (letter == 'K') {
+      for (int file = 7; file > kingFile && rookFile < 0; file--)
+        if (f.cells[base + file] == rook) rookFile = file;
+    } else if (letter == 'Q') {
+      for (int file = 0; file < kingFile && rookFile < 0; file++)
+        if (f.cells[base + file] == rook) rookFile = file;
+    } else if (f.cells[base + letter - 'A'] == rook) {
+      rookFile = letter - 'A';
+    }
+    if (rookFile < 0 || rookFile == kingFile) return false;
+    const int right = castleIndex(side, rookFile > kingFile);
+    if ((f.castle & (1 << right)) && f.castleRook[right] != base + rookFile) return false;
+    f.castle |= 1 << right;
+    f.castleRook[right] = uint8_t(base + rookFile);
+  }
+  return true;
 }
 
 // The en-passant square counts only when the double step that it claims
@@ -112,15 +139,19 @@ int enPassantFile(const FenFields& f, char letter, char digit) {
   return besideLeft || besideRight ? file + 1 : 0;
 }
 
-bool readFields(const std::string& text, FenFields& f) {
+bool readFields(const std::string& text, FenFields& f, bool chess960) {
   size_t i = 0;
   if (!readPlacement(text, i, f.cells)) return false;
   // i is on the separator before the side letter
   if (i + 2 >= text.size()) return false;
   f.side = text[i + 1] == 'b' ? BLACK : WHITE;
   i += 3;
-  if (!readCastling(text, i, f.castle)) return false;
-  f.castle = keptRights(f.cells, f.castle);
+  std::string castling;
+  if (!readCastling(text, i, chess960, castling)) return false;
+  if (!chess960)
+    f.castle = keptRights(f.cells, castling);
+  else if (!readFreeRights(f, castling))
+    return false;
   i++;  // past the space that ends the castling field
   if (i >= text.size()) return true;
   size_t fieldLength = 1;
@@ -170,6 +201,25 @@ void Position::install(const FenFields& f) {
   PlyRecord& rec = currentRecord();
   rec = PlyRecord{};
   rec.castle = uint8_t(f.castle);
+  setStandardCastling();
+  for (int right = 0; right < 4; right++) {
+    if (!(f.castle & (1 << right))) continue;
+    const int side = right < 2 ? WHITE : BLACK, home = side == WHITE ? E1 : E8;
+    const int corner = castleKingTarget(side, (right & 1) == 0) + ((right & 1) == 0 ? 1 : -2);
+    if (f.castleRook[right] != corner || f.cells[home] != makePiece(KING, side)) freeCastling = true;
+  }
+  if (freeCastling) {
+    std::memset(castleKeep, CASTLE_ALL, sizeof castleKeep);
+    for (int right = 0; right < 4; right++) {
+      if (!(f.castle & (1 << right))) continue;
+      const int side = right < 2 ? WHITE : BLACK;
+      const uint8_t sideRights = uint8_t(side == WHITE ? CASTLE_WK | CASTLE_WQ : CASTLE_BK | CASTLE_BQ);
+      castleRook[right] = f.castleRook[right];
+      castleKeep[f.castleRook[right]] &= uint8_t(~(1 << right));
+      for (int sq = side == WHITE ? A1 : A8, file = 0; file < 8; file++)
+        if (f.cells[sq + file] == makePiece(KING, side)) castleKeep[sq + file] &= uint8_t(~sideRights);
+    }
+  }
   rec.epFile = uint8_t(f.epFile);
   wtm = f.side;
   reversibleCount = f.halfMoves;
@@ -184,7 +234,7 @@ void Position::install(const FenFields& f) {
 
 bool Position::parseFen(const std::string& text) {
   FenFields fields;
-  if (!readFields(text, fields) || !countsArePlayable(fields.cells)) return false;
+  if (!readFields(text, fields, chess960) || !countsArePlayable(fields.cells)) return false;
   Position trial = *this;
   trial.install(fields);
   // the side that just moved may not have left its king attacked
@@ -231,12 +281,7 @@ std::string Position::fenString() const {
     if (rank > 0) out += '/';
   }
   out += wtm == WHITE ? " w " : " b ";
-  int castle = plyStack[PLY_STACK_BASE].castle;
-  if (castle == 0) out += '-';
-  if (castle & CASTLE_WK) out += 'K';
-  if (castle & CASTLE_WQ) out += 'Q';
-  if (castle & CASTLE_BK) out += 'k';
-  if (castle & CASTLE_BQ) out += 'q';
+  out += castlingField();
   // the en-passant square whenever a pawn of the side to move stands ready to
   // take there, which is when the record keeps its file
   int epFile = plyStack[PLY_STACK_BASE].epFile;
@@ -252,4 +297,25 @@ std::string Position::fenString() const {
   out += ' ';
   out += std::to_string(gamePly / 2 + 1);
   return out;
+}
+
+// KQkq, or under Chess960 X-FEN: K or Q where the right's rook is the
+// outermost rook of its colour on that side of the king, its file letter
+// where another rook stands further out
+std::string Position::castlingField() const {
+  const int castle = plyStack[PLY_STACK_BASE].castle;
+  if (castle == 0) return "-";
+  std::string field;
+  for (int right = 0; right < 4; right++) {
+    if (!(castle & (1 << right))) continue;
+    const int side = right < 2 ? WHITE : BLACK, rook = castleRook[right];
+    const bool kingSide = (right & 1) == 0;
+    bool outermost = true;
+    for (int sq = rook + (kingSide ? 1 : -1); onBoard(sq); sq += kingSide ? 1 : -1)
+      if (board[sq] == makePiece(ROOK, side)) outermost = false;
+    char letter = outermost || !chess960 ? (kingSide ? 'K' : 'Q') : char('A' + fileOf(rook));
+    if (side == BLACK) letter = char(letter - 'A' + 'a');
+    field += letter;
+  }
+  return field;
 }

@@ -295,7 +295,12 @@ int Position::countUnchecked(const KingWatch& watch, int& pseudo) {
   // castling, as genCastling: the king's own square is known to be safe
   const PlyRecord& record = currentRecord();
   const int rights = record.castle & (Side == WHITE ? (CASTLE_WK | CASTLE_WQ) : (CASTLE_BK | CASTLE_BQ));
-  if (rights != 0) {
+  if (rights != 0 && freeCastling) {
+    for (const bool kingSide : {true, false}) {
+      const int right = castleIndex(Side, kingSide);
+      moves += (rights & (1 << right)) && castlingIsLegal(right);
+    }
+  } else if (rights != 0) {
     const int base = Side == WHITE ? A1 : A8;
     const int kingSideRight = Side == WHITE ? CASTLE_WK : CASTLE_BK;
     if ((rights & kingSideRight) && board[base + 5] == EMPTY && board[base + 6] == EMPTY &&

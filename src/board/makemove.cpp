@@ -27,23 +27,6 @@ constexpr int PAWN_STEP = 16;
 // the promotion field gives the new type: queen, knight, rook, bishop
 constexpr int promotionType[5] = {NO_TYPE, QUEEN, KNIGHT, ROOK, BISHOP};
 
-// The rights that survive a move touching a square. A right stands only
-// while its king and rook are home, so a move from or to one of these
-// squares is exactly a king or rook leaving, or a rook being taken.
-struct CastleKeep {
-  uint8_t keep[128];
-  constexpr CastleKeep() : keep() {
-    for (uint8_t& k : keep) k = CASTLE_ALL;
-    keep[E1] = CASTLE_ALL & ~(CASTLE_WK | CASTLE_WQ);
-    keep[H1] = CASTLE_ALL & ~CASTLE_WK;
-    keep[A1] = CASTLE_ALL & ~CASTLE_WQ;
-    keep[E8] = CASTLE_ALL & ~(CASTLE_BK | CASTLE_BQ);
-    keep[H8] = CASTLE_ALL & ~CASTLE_BK;
-    keep[A8] = CASTLE_ALL & ~CASTLE_BQ;
-  }
-};
-constexpr CastleKeep castleKeep;
-
 inline int findSlot(const PieceList& list, int sq) {
   for (int s = list.tail(); s != 0; s = list.prev[s]) {
     if (list.square[s] == sq) return s;
@@ -64,18 +47,6 @@ inline void Position::updatePawnFiles(int piece, int from, int to, int flags, in
   }
   if (pieceType(captured) == PAWN || (flags & FLAG_EP_BIT)) updatePawnFile(fileOf(to), mover ^ 1);
 }
-
-namespace {
-
-inline int castleRookFrom(int flags, int mover) {
-  return (mover == WHITE ? A1 : A8) + (flags == FLAG_CASTLE_KING ? 7 : 0);
-}
-
-inline int castleRookTo(int flags, int mover) {
-  return (mover == WHITE ? A1 : A8) + (flags == FLAG_CASTLE_KING ? 5 : 3);
-}
-
-}  // namespace
 
 // A push moves one pawn up its file with no pawn of its side in between (the
 // squares it crosses are empty), so only an end of the file's span can move.
@@ -150,7 +121,7 @@ inline void Position::makeQuietMove(int from, int to, int slot, int piece) {
   uint64_t key = oldKey ^ pieceKey(piece, from) ^ pieceKey(piece, to);
   int clock = IsPawn ? 0 : oldClock + (oldClock < CLOCK_TOP), castle = oldCastle, epFile = 0;
   if (!IsPawn && castle != 0) {
-    castle &= castleKeep.keep[from] & castleKeep.keep[to];
+    castle &= castleKeep[from] & castleKeep[to];
     if (castle != oldCastle) key ^= castleKey(castle) ^ castleKey(oldCastle);
   }
   if (IsPawn && (to - from == DOUBLE_STEP || from - to == DOUBLE_STEP)) {
@@ -200,7 +171,7 @@ inline void Position::makeCaptureMove(int from, int to, int slot, int piece, int
   uint64_t key = oldKey ^ pieceKey(piece, from) ^ pieceKey(piece, to) ^ pieceKey(captured, to);
   int castle = oldCastle;
   if (castle != 0) {
-    castle &= castleKeep.keep[from] & castleKeep.keep[to];
+    castle &= castleKeep[from] & castleKeep[to];
     if (castle != oldCastle) key ^= castleKey(castle) ^ castleKey(oldCastle);
   }
   if (oldEp != 0) key ^= enPassantKey(oldEp) ^ enPassantKey(0);
@@ -244,6 +215,10 @@ inline void Position::unmakeCaptureMove(const PlyRecord& rec, int to, int slot, 
 }
 
 [[gnu::noinline]] void Position::makeGeneralMove(Move move) {
+  if (isCastling(move)) {
+    makeCastleMove(move);
+    return;
+  }
   const int to = moveTo(move), slot = moveSlot(move), flags = moveFlags(move);
   const int mover = wtm, opp = mover ^ 1;
   const int newPly = ply + 1;
@@ -284,17 +259,8 @@ inline void Position::unmakeCaptureMove(const PlyRecord& rec, int to, int slot, 
   }
   int castle = oldCastle;
   if (castle != 0) {
-    castle &= castleKeep.keep[from] & castleKeep.keep[to];
+    castle &= castleKeep[from] & castleKeep[to];
     if (castle != oldCastle) key ^= castleKey(castle) ^ castleKey(oldCastle);
-    if (flags == FLAG_CASTLE_KING || flags == FLAG_CASTLE_QUEEN) {
-      int rookFrom = castleRookFrom(flags, mover), rookTo = castleRookTo(flags, mover);
-      int rookSlot = findSlot(list, rookFrom);
-      list.square[rookSlot] = uint8_t(rookTo);
-      rec.rookSlot = uint8_t(rookSlot);
-      board[rookTo] = board[rookFrom];
-      board[rookFrom] = EMPTY;
-      key ^= pieceKey(makePiece(ROOK, mover), rookFrom) ^ pieceKey(makePiece(ROOK, mover), rookTo);
-    }
   }
   rec.castle = uint8_t(castle);
 
@@ -336,6 +302,10 @@ inline void Position::unmakeCaptureMove(const PlyRecord& rec, int to, int slot, 
 }
 
 [[gnu::noinline]] void Position::unmakeGeneralMove(Move move) {
+  if (isCastling(move)) {
+    unmakeCastleMove(move);
+    return;
+  }
   const int p = ply;
   const PlyRecord& rec = plyStack[p + PLY_STACK_BASE];
   const int mover = wtm ^ 1, opp = mover ^ 1;
@@ -366,20 +336,72 @@ inline void Position::unmakeCaptureMove(const PlyRecord& rec, int to, int slot, 
     pieceCount[opp]++;
   }
 
-  // promotion and castling rook
   if (flags & FLAG_PROMO_MASK) {
     list.moveAfter(slot, rec.promoPrev);
     materialWeight[mover] += pieceWeight[PAWN] - pieceWeight[promotionType[flags & FLAG_PROMO_MASK]];
   }
-  if (flags == FLAG_CASTLE_KING || flags == FLAG_CASTLE_QUEEN) {
-    int rookSquare = list.square[rec.rookSlot];
-    int home = flags == FLAG_CASTLE_KING ? rookSquare + 2 : rookSquare - 3;
-    board[home] = board[rookSquare];
-    board[rookSquare] = EMPTY;
-    list.square[rec.rookSlot] = uint8_t(home);
-  }
 
   updatePawnFiles(piece, from, to, flags, captured, mover);
+  returnToPly(p - 1, mover);
+}
+
+// Castling: king and rook both leave before either lands, since under
+// Chess960 each may land on the other's square or stay where it is. The king
+// leaving its square costs the side both rights.
+[[gnu::noinline]] void Position::makeCastleMove(Move move) {
+  const int kingTo = moveTo(move), slot = moveSlot(move);
+  const bool kingSide = moveFlags(move) == FLAG_CASTLE_KING;
+  const int mover = wtm, newPly = ply + 1;
+  PlyRecord* const records = plyStack + PLY_STACK_BASE + ply;
+  PieceList& list = pieceList[mover];
+  const int kingFrom = list.square[slot];
+  const int rookFrom = castleRook[castleIndex(mover, kingSide)];
+  const int rookTo = castleRookTarget(mover, kingSide);
+  const int rookSlot = findSlot(list, rookFrom);
+  const int king = makePiece(KING, mover), rook = makePiece(ROOK, mover);
+  const int oldCastle = records[0].castle, oldEp = records[0].epFile;
+  const uint64_t oldKey = hashKey;
+  const int castle = oldCastle & castleKeep[kingFrom];
+  uint64_t key = oldKey ^ pieceKey(king, kingFrom) ^ pieceKey(king, kingTo) ^ pieceKey(rook, rookFrom) ^
+                 pieceKey(rook, rookTo) ^ castleKey(castle) ^ castleKey(oldCastle);
+  if (oldEp != 0) key ^= enPassantKey(oldEp) ^ enPassantKey(0);
+  PlyRecord& rec = records[1];
+  rec.savedReversible = reversibleCount;
+  rec.captured = EMPTY;
+  rec.from = uint8_t(kingFrom);
+  rec.to = uint8_t(kingTo);
+  rec.rookSlot = uint8_t(rookSlot);
+  rec.castle = uint8_t(castle);
+  rec.epFile = 0;
+  board[kingFrom] = EMPTY;
+  board[rookFrom] = EMPTY;
+  board[kingTo] = uint8_t(king);
+  board[rookTo] = uint8_t(rook);
+  list.square[slot] = uint8_t(kingTo);
+  list.square[rookSlot] = uint8_t(rookTo);
+  keyHistory[GAME_KEYS - 1 + newPly] = oldKey;
+  hashKey = ~key;
+  reversibleCount = uint16_t(reversibleCount + (reversibleCount < CLOCK_TOP));
+  ply = newPly;
+  wtm = mover ^ 1;
+}
+
+[[gnu::noinline]] void Position::unmakeCastleMove(Move move) {
+  const int p = ply, mover = wtm ^ 1;
+  const PlyRecord& rec = plyStack[p + PLY_STACK_BASE];
+  const bool kingSide = moveFlags(move) == FLAG_CASTLE_KING;
+  PieceList& list = pieceList[mover];
+  const int kingFrom = rec.from, kingTo = rec.to;
+  const int rookFrom = castleRook[castleIndex(mover, kingSide)];
+  const int rookTo = castleRookTarget(mover, kingSide);
+  board[kingTo] = EMPTY;
+  board[rookTo] = EMPTY;
+  board[kingFrom] = uint8_t(makePiece(KING, mover));
+  board[rookFrom] = uint8_t(makePiece(ROOK, mover));
+  list.square[moveSlot(move)] = uint8_t(kingFrom);
+  list.square[rec.rookSlot] = uint8_t(rookFrom);
+  hashKey = keyHistory[GAME_KEYS - 1 + p];
+  reversibleCount = rec.savedReversible;
   returnToPly(p - 1, mover);
 }
 

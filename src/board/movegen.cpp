@@ -1,5 +1,7 @@
 #include "board/movegen.h"
 
+#include <algorithm>
+
 #include "board/attacks.h"
 #include "board/ordering.h"
 #include "board/position.h"
@@ -27,6 +29,10 @@ void Position::genCastling(Move* list, int& count) const {
   int side = wtm;
   int rights = castle & (side == WHITE ? (CASTLE_WK | CASTLE_WQ) : (CASTLE_BK | CASTLE_BQ));
   if (rights == 0) return;
+  if (freeCastling) {
+    genFreeCastling(list, count, rights);
+    return;
+  }
   int base = side == WHITE ? A1 : A8;
   int enemy = side ^ 1;
   int king = kingSlot[side];
@@ -46,6 +52,46 @@ void Position::genCastling(Move* list, int& count) const {
       !isAttacked(base + 2, enemy)) {
     list[count++] = encodeMove(base + 2, king, FLAG_CASTLE_QUEEN);
   }
+}
+
+// the h-side castle first, as on the standard squares
+void Position::genFreeCastling(Move* list, int& count, int rights) const {
+  const int side = wtm;
+  for (const bool kingSide : {true, false}) {
+    const int right = castleIndex(side, kingSide);
+    if ((rights & (1 << right)) && castlingIsLegal(right))
+      list[count++] = encodeMove(castleKingTarget(side, kingSide), kingSlot[side],
+                                 kingSide ? FLAG_CASTLE_KING : FLAG_CASTLE_QUEEN);
+  }
+}
+
+bool Position::castlingIsLegal(int right) const {
+  const int side = right < 2 ? WHITE : BLACK, enemy = side ^ 1;
+  const bool kingSide = (right & 1) == 0;
+  const int king = kingSquare(side), rook = castleRook[right];
+  const int kingTo = castleKingTarget(side, kingSide), rookTo = castleRookTarget(side, kingSide);
+  // the king's path and the rook's overlap (the targets are neighbours), so
+  // together they are one stretch of the rank
+  const int low = std::min(std::min(king, rook), std::min(kingTo, rookTo));
+  const int high = std::max(std::max(king, rook), std::max(kingTo, rookTo));
+  for (int sq = low; sq <= high; sq++)
+    if (sq != king && sq != rook && board[sq] != EMPTY) return false;
+  const int step = kingTo > king ? 1 : -1;
+  for (int sq = king;; sq += step) {
+    if (isAttacked(sq, enemy)) return false;
+    if (sq == kingTo) break;
+  }
+  // With the rook gone from between them, an enemy rook or queen further
+  // along the rank reaches the king's target; the rook's own target blocks.
+  if (rook == kingTo) return true;
+  const int away = rook > kingTo ? 1 : -1;
+  for (int sq = kingTo + away; onBoard(sq); sq += away) {
+    if (sq == rookTo) return true;
+    if (sq == rook || sq == king || board[sq] == EMPTY) continue;
+    const int piece = board[sq];
+    return pieceColour(piece) != enemy || (pieceType(piece) != ROOK && pieceType(piece) != QUEEN);
+  }
+  return true;
 }
 
 // One pass of a promoting pawn's moves with promotion value promo, or of a

@@ -25,8 +25,13 @@ std::string coordinateText(int from, int to, int promo) {
 
 int Position::fromSquare(Move move, int side) const { return pieceList[side].square[moveSlot(move)]; }
 
+int Position::textTo(Move move, int side) const {
+  if (!chess960 || !isCastling(move)) return moveTo(move);
+  return castleRook[castleIndex(side, moveFlags(move) == FLAG_CASTLE_KING)];
+}
+
 void Position::moveToText(Move move, int side, char out[6]) const {
-  int from = fromSquare(move, side), to = moveTo(move);
+  int from = fromSquare(move, side), to = textTo(move, side);
   out[0] = fileLetter(from);
   out[1] = rankDigit(from);
   out[2] = fileLetter(to);
@@ -68,8 +73,7 @@ std::string Position::disambiguation(Move move) const {
 std::string Position::shortText(Move move) const {
   int from = fromSquare(move, wtm), to = moveTo(move);
   int type = pieceType(board[from]);
-  if (type == KING && fileOf(from) == fileOf(E1) && fileOf(to) == fileOf(G1)) return "OO";
-  if (type == KING && fileOf(from) == fileOf(E1) && fileOf(to) == fileOf(C1)) return "OOO";
+  if (type == KING && isCastling(move)) return moveFlags(move) == FLAG_CASTLE_KING ? "OO" : "OOO";
   if (type == PAWN) {
     std::string text = isCapture(move) ? std::string{fileLetter(from), 'x'} + squareText(to) : squareText(to);
     int promo = movePromo(move);

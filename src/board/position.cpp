@@ -75,6 +75,7 @@ void Position::setupInitialPosition() {
   std::memset(plyStack, 0, sizeof plyStack);
   ply = 0;
   currentRecord().castle = CASTLE_ALL;
+  setStandardCastling();
   wtm = WHITE;
   reversibleCount = 0;
   repetitionFloor = NO_REPETITION_FLOOR;
@@ -86,6 +87,23 @@ void Position::setupInitialPosition() {
   for (int side = BLACK; side <= WHITE; side++) {
     kingSlot[side] = uint8_t(pieceList[side].head());
   }
+}
+
+// A move from or to the king's square or a corner costs the rights of that
+// king or rook.
+void Position::setStandardCastling() {
+  castleRook[castleIndex(WHITE, true)] = H1;
+  castleRook[castleIndex(WHITE, false)] = A1;
+  castleRook[castleIndex(BLACK, true)] = H8;
+  castleRook[castleIndex(BLACK, false)] = A8;
+  std::memset(castleKeep, CASTLE_ALL, sizeof castleKeep);
+  castleKeep[E1] = CASTLE_ALL & ~(CASTLE_WK | CASTLE_WQ);
+  castleKeep[H1] = CASTLE_ALL & ~CASTLE_WK;
+  castleKeep[A1] = CASTLE_ALL & ~CASTLE_WQ;
+  castleKeep[E8] = CASTLE_ALL & ~(CASTLE_BK | CASTLE_BQ);
+  castleKeep[H8] = CASTLE_ALL & ~CASTLE_BK;
+  castleKeep[A8] = CASTLE_ALL & ~CASTLE_BQ;
+  freeCastling = false;
 }
 
 void Position::resetBoard() {

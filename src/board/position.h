@@ -84,6 +84,17 @@ constexpr int PLY_STACK_SIZE = MAX_PLY + PLY_STACK_BASE;
 
 // castling right bits of PlyRecord::castle
 constexpr int CASTLE_WK = 1, CASTLE_WQ = 2, CASTLE_BK = 4, CASTLE_BQ = 8, CASTLE_ALL = 15;
+// a right's number, whose bit is 1 << number: 0 White's h-side (the king
+// side), 1 White's a-side, 2 and 3 Black's
+constexpr int castleIndex(int side, bool kingSide) { return (side == WHITE ? 0 : 2) + (kingSide ? 0 : 1); }
+// where a castling king and rook end, on the side's back rank: g and f for
+// the h-side, c and d for the a-side, as in standard chess
+constexpr int castleKingTarget(int side, bool kingSide) {
+  return (side == WHITE ? A1 : A8) + (kingSide ? 6 : 2);
+}
+constexpr int castleRookTarget(int side, bool kingSide) {
+  return (side == WHITE ? A1 : A8) + (kingSide ? 5 : 3);
+}
 
 constexpr int NO_REPETITION_FLOOR = -(1 << 16);
 
@@ -142,6 +153,20 @@ class Position {
   int16_t scoreEndgame = 0;
   uint64_t hashKey = 0;
   uint64_t keyHistory[KEY_HISTORY_SIZE] = {};
+  // Castling by rook. castleRook holds the square of each right's rook, by
+  // castleIndex (the corners in standard chess); castleKeep the rights that
+  // survive a move from or to a square: a right stands while its king and
+  // its rook are home. freeCastling: some right's king or rook stands off
+  // the standard squares, so castling takes the general rule of Chess960;
+  // otherwise the standard squares' own code gives the same moves.
+  uint8_t castleRook[4] = {H1, A1, H8, A8};
+  uint8_t castleKeep[128] = {};
+  bool freeCastling = false;
+  // The variant's rules for reading and writing: FEN castling fields in both
+  // Chess960 forms, rights checked against the board, castles written as the
+  // king taking its own rook. The front end sets it; setting up a position
+  // keeps it.
+  bool chess960 = false;
 
   bool operator==(const Position&) const = default;
 
@@ -237,6 +262,13 @@ class Position {
   int legalMoves(Move* list);
   // whether move is one of those legal moves (decided on a copy)
   bool isLegalMove(Move move) const;
+  // Chess960's castling rule for the right of that number, which the side to
+  // move holds, out of check or not: every square the king crosses, its start
+  // and end included, unattacked; every square king or rook passes or lands
+  // on empty but for the two of them; and no enemy rook or queen on the rank
+  // that the castling rook shielded the king's target square from. The
+  // generator of free castling and the test of a stored move both ask it.
+  bool castlingIsLegal(int right) const;
 
   // ---- exchange evaluation (see.cpp) ------------------------------------------
   int see(Move move);
@@ -253,6 +285,9 @@ class Position {
   bool isConsistent() const;
 
   // ---- move text (notation.cpp) -------------------------------------------------
+  // the square a move is written to: the king's target, or under Chess960
+  // the castling rook's square (the king takes its own rook)
+  int textTo(Move move, int side) const;
   void moveToText(Move move, int side, char out[6]) const;
   std::string moveText(Move move, int side) const;
   // what short algebraic notation needs to tell the mover from its twins
@@ -304,9 +339,12 @@ class Position {
   void unmakeCaptureMove(const PlyRecord& rec, int to, int slot, int piece);
   [[gnu::noinline]] void makeGeneralMove(Move move);
   [[gnu::noinline]] void unmakeGeneralMove(Move move);
+  [[gnu::noinline]] void makeCastleMove(Move move);
+  [[gnu::noinline]] void unmakeCastleMove(Move move);
   // movegen.cpp
   bool holdsEnemy(int sq, int enemy) const;
   void genCastling(Move* list, int& count) const;
+  void genFreeCastling(Move* list, int& count, int rights) const;
   template <int Side>
   void pawnPass(Move* list, int& count, int slot, int q, int promo, bool quiet) const;
   template <int Side>
@@ -327,6 +365,9 @@ class Position {
   int exchange(ExchangeAttackers& attackers, int onTarget, int balance, int side);
   // fen.cpp
   void install(const FenFields& f);
+  // the standard squares' rooks and keep table (position.cpp)
+  void setStandardCastling();
+  std::string castlingField() const;
   // notation.cpp
   int fromSquare(Move move, int side) const;
   std::string shortText(Move move) const;

@@ -189,9 +189,10 @@ void Position::updateScoresForMove(Move move) {
   } else if (flags & FLAG_CAPTURE) {
     delta -= packedAt(rec.captured, to);
   } else if (flags == FLAG_CASTLE_KING || flags == FLAG_CASTLE_QUEEN) {
-    const int rook = makePiece(ROOK, mover), corner = from & 0x70;
-    delta += flags == FLAG_CASTLE_KING ? packedAt(rook, corner + 5) - packedAt(rook, corner + 7)
-                                       : packedAt(rook, corner + 3) - packedAt(rook, corner);
+    const int rook = makePiece(ROOK, mover);
+    const bool kingSide = flags == FLAG_CASTLE_KING;
+    delta += packedAt(rook, castleRookTarget(mover, kingSide)) -
+             packedAt(rook, castleRook[castleIndex(mover, kingSide)]);
   }
   addPacked(delta);
 }

@@ -80,6 +80,7 @@ const CommandTable commandTable = {{
     {"option", optionCommand},
     {"ping", pingCommand},
     {"debug", debugCommand},
+    {"variant", variantCommand},
 }};
 
 bool dispatchCommand(const std::string& line) {
@@ -95,6 +96,7 @@ bool dispatchCommand(const std::string& line) {
 }
 
 bool isMoveText(const std::string& line) {
+  if (isChess960() && (line == "O-O" || line == "O-O-O")) return true;
   if (line.size() != 4 && line.size() != 5) return false;
   auto isFile = [](char c) { return c >= 'a' && c <= 'h'; };
   auto isRank = [](char c) { return c >= '0' && c <= '8'; };

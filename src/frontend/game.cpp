@@ -83,13 +83,35 @@ bool setupPosition(const std::string& fen) {
   return true;
 }
 
-bool playMove(const std::string& text) {
-  if (text.size() != 4 && text.size() != 5) return false;
+namespace {
+// the legal move of pos that text names, or NO_MOVE; a Chess960 game takes
+// castling as O-O and O-O-O too
+Move legalMoveOfText(Position& pos, const std::string& text) {
+  const bool castleWord = pos.chess960 && (text == "O-O" || text == "O-O-O");
+  if (!castleWord && text.size() != 4 && text.size() != 5) return NO_MOVE;
   Move legal[MAX_MOVES];
-  const int count = board().legalMoves(legal);
-  for (int i = 0; i < count; i++)
-    if (board().moveText(legal[i], board().wtm) == text) return playLegal(legal[i]);
-  return false;
+  const int count = pos.legalMoves(legal);
+  const int castleFlag = text == "O-O" ? FLAG_CASTLE_KING : FLAG_CASTLE_QUEEN;
+  for (int i = 0; i < count; i++) {
+    if (castleWord ? moveFlags(legal[i]) == castleFlag : pos.moveText(legal[i], pos.wtm) == text)
+      return legal[i];
+  }
+  return NO_MOVE;
+}
+}  // namespace
+
+bool isChess960() { return board().chess960; }
+
+void setChess960(bool on) {
+  if (board().chess960 == on) return;
+  board().chess960 = on;
+  board().resetGameBoard();
+  startRecordFromInitial();
+}
+
+bool playMove(const std::string& text) {
+  const Move move = legalMoveOfText(board(), text);
+  return !isNoMove(move) && playLegal(move);
 }
 
 bool playGameMove(Move move) {
@@ -101,13 +123,8 @@ bool playGameMove(Move move) {
 }
 
 bool isLegalMoveText(const std::string& text) {
-  if (text.size() != 4 && text.size() != 5) return false;
   Position scratch = board();
-  Move legal[MAX_MOVES];
-  const int count = scratch.legalMoves(legal);
-  for (int i = 0; i < count; i++)
-    if (scratch.moveText(legal[i], scratch.wtm) == text) return true;
-  return false;
+  return !isNoMove(legalMoveOfText(scratch, text));
 }
 
 // the start is set up exactly as the engine reset or the FEN set it up,

@@ -22,7 +22,13 @@ void resetEngine();
 // setboard and position fen: the board from FEN, the clock full again;
 // false (nothing changed) when it is no position
 bool setupPosition(const std::string& fen);
-// plays a move given in coordinates for good; false if it is not legal here
+// The variant: standard chess, or Chess960 (UCI_Chess960, XBoard's variant
+// fischerandom). A change starts a new game from the initial position, with
+// the variant's rules for FEN, castling and move text.
+bool isChess960();
+void setChess960(bool on);
+// plays a move given in coordinates for good (in a Chess960 game castling
+// also as O-O or O-O-O); false if it is not legal here
 bool playMove(const std::string& text);
 // plays a move of the game board's own encoding for good (the engine's
 // move, found on a copy of this board); false if it is not legal here

@@ -80,6 +80,14 @@ void setBookFile(int64_t, const std::string& path) {
   if (!loadBook(path, problem)) tellUser("book file '" + path + "' " + problem + ": playing without a book");
 }
 
+// Chess960 on or off; a change stops a running search and starts a new
+// game, which the interface's position command then sets up
+void setChess960Option(int64_t on, const std::string&) {
+  if ((on != 0) == isChess960()) return;
+  stopBeforeChange();
+  setChess960(on != 0);
+}
+
 using enum OptionType;
 
 // In the order UCI prints them; XBoard prints its own in the same order.
@@ -121,6 +129,7 @@ constexpr OptionEntry OPTIONS[] = {
      .apply = setOverhead},
     {.name = "OwnBook", .type = Check, .defaultValue = 0, .apply = setOwnBook},
     {.name = "Book File", .type = File, .apply = setBookFile},
+    {.name = "UCI_Chess960", .type = Check, .defaultValue = 0, .uciOnly = true, .apply = setChess960Option},
 };
 
 // UCI's word for an empty string value, both as printed and as read
@@ -261,13 +270,14 @@ void applyPendingHashClear() {
 }
 
 Move bookMoveForLaunch() {
-  if (!ownBook || !bookLoaded() || analyzeMode || pondering || searchMovesSet()) return NO_MOVE;
+  // the book's lines are standard chess: none in a Chess960 game
+  if (!ownBook || !bookLoaded() || analyzeMode || pondering || searchMovesSet() || isChess960())
+    return NO_MOVE;
   std::string problem;
   const Move move = chooseBookMove(gameBoard(), &problem);
   // a lookup that finds the file unsorted or unreadable closes the book
   if (!problem.empty())
-    tellUser("book file '" + bookFilePath + "' " + problem +
-             (bookLoaded() ? "" : ": playing without a book"));
+    tellUser("book file '" + bookFilePath + "' " + problem + (bookLoaded() ? "" : ": playing without a book"));
   return move;
 }
 

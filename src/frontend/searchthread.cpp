@@ -146,7 +146,11 @@ void reportSearchResult(const SearchResult& result) {
       finishWith({bestMoveLine(worker.pos, result.bestMove, ponder ? result.ponderMove : NO_MOVE)});
       return;
     }
-    const std::string text = worker.pos.moveText(result.bestMove, worker.pos.wtm);
+    // XBoard's castling in Chess960 is O-O and O-O-O, whatever the king's squares
+    const Move best = result.bestMove;
+    const std::string text = worker.pos.chess960 && isCastling(best)
+                                 ? (moveFlags(best) == FLAG_CASTLE_KING ? "O-O" : "O-O-O")
+                                 : worker.pos.moveText(best, worker.pos.wtm);
     if (worker.pos.isLegalMove(result.bestMove))
       pendingGameMove = result.bestMove;
     else {

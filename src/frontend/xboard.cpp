@@ -24,7 +24,9 @@ constexpr double EMPTY_TOTAL_SECONDS = 1e-11;
 // the features beyond the classic ones, announced on a line of their own
 // before it, so that the classic line stays as it was and still ends the
 // list; the options come from the option table
-std::string extraFeatureLine() { return "feature ping=1 smp=1" + xboardOptionFeatures(); }
+std::string extraFeatureLine() {
+  return "feature ping=1 smp=1 variants=\"normal,fischerandom\"" + xboardOptionFeatures();
+}
 
 std::string trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -87,6 +89,9 @@ void newCommand(const std::string&) {
   leaveForceMode();
   endPondering();
   if (!xboardMode && !uciMode) printTotals();
+  // a new game is standard chess until a variant command says otherwise;
+  // UCI's ucinewgame keeps UCI_Chess960
+  if (!uciMode) setChess960(false);
   resetEngine();
   // an XBoard analysis goes on with the new game
   if (analyzeMode && xboardMode && !uciMode) startAnalysis();
@@ -259,6 +264,19 @@ void takeBack(int moves) {
   takeBackMoves(moves);
 }
 }  // namespace
+
+// variant fischerandom (Chess960) or normal, after new and before setboard
+// or the first move; the console takes it as well
+void variantCommand(const std::string& rest) {
+  std::string word, unused;
+  splitFirstWord(rest, word, unused);
+  if (word != "fischerandom" && word != "normal") {
+    writeLine("Error (unsupported variant): " + word);
+    return;
+  }
+  stopAndDiscard();
+  setChess960(word == "fischerandom");
+}
 
 void undoCommand(const std::string&) { takeBack(1); }
 

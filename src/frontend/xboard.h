@@ -30,5 +30,6 @@ void ignoredCommand(const std::string& rest);
 // the engine options the extra feature line offers
 void optionCommand(const std::string& rest);
 // take back the last move of the game board (undo) or the last two (remove)
+void variantCommand(const std::string& rest);
 void undoCommand(const std::string& rest);
 void removeCommand(const std::string& rest);

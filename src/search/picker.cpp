@@ -21,24 +21,14 @@ bool Worker::isEnemy(int sq, int side) const {
   return pos.board[sq] != EMPTY && pieceColour(pos.board[sq]) != side;
 }
 
+// the right must still stand and the king go to its target; then the
+// generator's own test
 bool Worker::castlingIsPlausible(int from, int to, int flags, int side) const {
-  bool kingSide = flags == FLAG_CASTLE_KING;
-  if (from != (side == WHITE ? E1 : E8) || rankOf(from) != rankOf(to) ||
-      std::abs(fileOf(to) - fileOf(from)) != 2)
-    return false;
-  if (kingSide != (to > from)) return false;
-  int right = side == WHITE ? (kingSide ? CASTLE_WK : CASTLE_WQ) : (kingSide ? CASTLE_BK : CASTLE_BQ);
-  if (!(pos.currentRecord().castle & right)) return false;
-  int passed = (from + to) / 2;
-  if (pos.board[to] != EMPTY || pos.board[passed] != EMPTY) return false;
-  // the queen-side rook also crosses the knight's square
-  if (!kingSide && pos.board[to - 1] != EMPTY) return false;
-  int corner = makeSquare(fileOf(kingSide ? H1 : A1), rankOf(from));
-  if (pieceType(pos.board[corner]) != ROOK) return false;
-  // as the generator asks: not out of check, not across or into an attacked
-  // square; the legality test after the move looks at the king's new square only
-  int enemy = side ^ 1;
-  return !pos.isAttacked(from, enemy) && !pos.isAttacked(passed, enemy) && !pos.isAttacked(to, enemy);
+  const bool kingSide = flags == FLAG_CASTLE_KING;
+  const int right = castleIndex(side, kingSide);
+  if (!(pos.currentRecord().castle & (1 << right))) return false;
+  if (from != pos.kingSquare(side) || to != castleKingTarget(side, kingSide)) return false;
+  return pos.castlingIsLegal(right);
 }
 
 bool Worker::pieceStepIsPlausible(int type, int from, int to) const {
@@ -83,14 +73,16 @@ bool Worker::isHashMoveValid(Move& move, int side) const {
   if (slot < 1 || slot > list.size || !list.isLinked(slot)) return false;
   int from = list.square[slot];
   int piece = pos.board[from];
-  if (from == to || piece == EMPTY || pieceColour(piece) != side) return false;
+  if (piece == EMPTY || pieceColour(piece) != side) return false;
   int type = pieceType(piece);
+  // a Chess960 king may castle from its target square, or onto its rook
+  if (type == KING && isCastling(move)) return castlingIsPlausible(from, to, flags, side);
+  if (from == to) return false;
   if (type == PAWN) return pawnMoveIsPlausible(from, to, flags, side);
 
   if (flags & FLAG_PROMO_MASK) return false;
   if (pos.board[to] == EMPTY ? (flags & FLAG_CAPTURE) != 0 : !(isEnemy(to, side) && (flags & FLAG_CAPTURE)))
     return false;
-  if (type == KING && isCastling(move)) return castlingIsPlausible(from, to, flags, side);
   // every other piece move carries at most the capture bit
   move = withFlags(move, flags & FLAG_CAPTURE);
   if (type == KNIGHT || type == KING) {

@@ -196,8 +196,8 @@ int Worker::searchRoot(int depth, int alpha, int beta) {
     checkPositionIfAsked(pos);
     const uint64_t startNodes = nodeCount();
     if (uciMode && iterationDepth >= CURRENT_MOVE_MIN_DEPTH && decides())
-      printCurrentMove({pos.plyStack[1 + PLY_STACK_BASE].from, move, rootMoveIndex + 1,
-                        nodesAllThreads(*this), elapsedSearchMicros()});
+      printCurrentMove({pos.plyStack[1 + PLY_STACK_BASE].from, withTo(move, pos.textTo(move, pos.wtm ^ 1)),
+                        rootMoveIndex + 1, nodesAllThreads(*this), elapsedSearchMicros()});
     if (lines) {
       searchLine(move, depth);
       pos.unmakeMove(move);

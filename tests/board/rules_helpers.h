@@ -159,6 +159,10 @@ inline std::vector<std::string> differingFields(const Position& a, const Positio
   const int keys = scope == Scope::Whole ? KEY_HISTORY_SIZE - 1 : std::min(lastLiveKey(a), lastLiveKey(b));
   for (int i = 0; i <= keys && i < KEY_HISTORY_SIZE; i++)
     note(a.keyHistory[i] != b.keyHistory[i], "keyHistory", i);
+  for (int i = 0; i < 4; i++) note(a.castleRook[i] != b.castleRook[i], "castleRook", i);
+  for (int i = 0; i < 128; i++) note(a.castleKeep[i] != b.castleKeep[i], "castleKeep", i);
+  note(a.freeCastling != b.freeCastling, "freeCastling");
+  note(a.chess960 != b.chess960, "chess960");
   return out;
 }
 

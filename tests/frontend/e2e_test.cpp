@@ -42,11 +42,12 @@ TEST(EndToEnd, ExactReplies) {
         "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
-        "uciok"}},
+        "option name UCI_Chess960 type check default false", "uciok"}},
       {"protover",
        {"xboard", "protover 2", "quit"},
        {"",
-        "feature ping=1 smp=1 option=\"MultiPV -spin 1 1 256\" option=\"Clear Hash -button\" option=\"Move "
+        "feature ping=1 smp=1 variants=\"normal,fischerandom\" option=\"MultiPV -spin 1 1 256\" "
+        "option=\"Clear Hash -button\" option=\"Move "
         "Overhead "
         "-spin 0 0 5000\" "
         "option=\"OwnBook "
@@ -68,7 +69,7 @@ TEST(EndToEnd, ExactReplies) {
         "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
-        "uciok", "readyok", "readyok"}},
+        "option name UCI_Chess960 type check default false", "uciok", "readyok", "readyok"}},
       {"bad table size and bad position",
        {"uci", "setoption name Hash value -1", "isready", "position fen 8/8/8", "isready"},
        {"id name Tarvik v.075", "id author Quen Talbor",
@@ -78,8 +79,9 @@ TEST(EndToEnd, ExactReplies) {
         "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
-        "uciok", "info string Hash -1 is out of range 0 to 65536: clamped to 0", "readyok",
-        "Illegal position", "readyok"}},
+        "option name UCI_Chess960 type check default false", "uciok",
+        "info string Hash -1 is out of range 0 to 65536: clamped to 0", "readyok", "Illegal position",
+        "readyok"}},
       {"lines ending in CR LF, as a Windows front end writes them",
        {"uci\r", "setoption name Hash value 1\r", "isready\r", "setoption name Hash value x\r", "isready\r"},
        {"id name Tarvik v.075", "id author Quen Talbor",
@@ -89,7 +91,8 @@ TEST(EndToEnd, ExactReplies) {
         "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
-        "uciok", "readyok", "info string Hash needs a number of MB from 0 to 65536, not 'x'", "readyok"}},
+        "option name UCI_Chess960 type check default false", "uciok", "readyok",
+        "info string Hash needs a number of MB from 0 to 65536, not 'x'", "readyok"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -205,7 +205,10 @@ struct MatchSetup {
   // xboard's pause between games in ms; "" leaves xboard's default, and the
   // match is then kept in step by ping and pong alone
   const char* matchPause = "1000";
-  int cores = 1;  // xboard's -smpCores: the search threads it asks of the engine
+  int cores = 1;                     // xboard's -smpCores: the search threads it asks of the engine
+  const char* variant = "";          // xboard's -variant, "" for standard chess
+  const char* opponent = "phalanx";  // a Debian engine in /usr/games
+  bool opponentUci = false;          // the opponent through polyglot
 };
 
 std::ostream& operator<<(std::ostream& out, const MatchSetup& s) { return out << s.name; }
@@ -280,12 +283,13 @@ class MatchGames : public ::testing::TestWithParam<MatchSetup> {
 
 TEST_P(MatchGames, EndWithoutFaultOfOurs) {
   const MatchSetup& setup = GetParam();
-  std::vector<std::string> tools = {"xboard", "Xvfb", "phalanx"};
-  if (setup.uci) tools.push_back("polyglot");
+  std::vector<std::string> tools = {"xboard", "Xvfb", setup.opponent};
+  if (setup.uci || setup.opponentUci) tools.push_back("polyglot");
   for (const std::string& tool : tools) {
     if (installed(tool)) continue;
-    if (std::getenv("CI")) FAIL() << tool << " is not installed (Debian: xboard xvfb xauth polyglot phalanx)";
-    GTEST_SKIP() << tool << " is not installed (Debian: xboard xvfb xauth polyglot phalanx)";
+    if (std::getenv("CI"))
+      FAIL() << tool << " is not installed (Debian: xboard xvfb xauth polyglot " << setup.opponent << ")";
+    GTEST_SKIP() << tool << " is not installed (Debian: xboard xvfb xauth polyglot " << setup.opponent << ")";
   }
   dir_ = makePrivateDir();
   ASSERT_FALSE(dir_.empty());
@@ -301,9 +305,10 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
   command << "timeout -k 10 " << deadline + 30 << " bash "
           << shellWord(std::string(TARVIK_SOURCE_DIR) + "/tests/frontend/run_match.sh") << " --dir "
           << shellWord(dir_) << " --first " << shellWord(TARVIK_BINARY) << (setup.uci ? " --first-uci" : "")
-          << " --second phalanx"
-          << " --games " << setup.games << " --tc " << setup.tc << " --inc " << setup.inc << " --mps "
-          << setup.movesPerSession << (setup.ponder ? " --ponder" : "")
+          << " --second " << setup.opponent << (setup.opponentUci ? " --second-uci" : "")
+          << (*setup.variant ? std::string(" --variant ") + setup.variant : "") << " --games " << setup.games
+          << " --tc " << setup.tc << " --inc " << setup.inc << " --mps " << setup.movesPerSession
+          << (setup.ponder ? " --ponder" : "")
           << (openings.empty() ? "" : " --openings " + shellWord(openings)) << " --match-pause "
           << shellWord(setup.matchPause) << (setup.cores > 1 ? " --cores " + std::to_string(setup.cores) : "")
           << " --deadline " << deadline << " --progress Tarvik 2> " << shellWord(dir_ + "/run.log");
@@ -401,6 +406,18 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchSetup{"polyglot", true, 2, "0:05", "0.1", 0, false, NAJDORF},
                       MatchSetup{"polyglot_ponder", true, 2, "0:05", "0.1", 0, true, NAJDORF}),
     setupName);
+
+// Chess960 under xboard's -variant fischerandom, which draws a starting
+// position for each game and castles as O-O and O-O-O; glaurung plays it
+// through polyglot, and so does the engine on the UCI path, with
+// UCI_Chess960 and castling as the king taking its rook.
+INSTANTIATE_TEST_SUITE_P(Match960, MatchGames,
+                         ::testing::Values(MatchSetup{"xboard_fischerandom", false, 2, "0:05", "0.1", 0,
+                                                      false, "", "1000", 1, "fischerandom", "glaurung", true},
+                                           MatchSetup{"polyglot_fischerandom", true, 2, "0:05", "0.1", 0,
+                                                      false, "", "1000", 1, "fischerandom", "glaurung",
+                                                      true}),
+                         setupName);
 
 // The soak: many fast games, one second plus 10 ms a move, and 40 moves in
 // 10 seconds; the front end ponders (the engine itself never does in XBoard

@@ -24,4 +24,27 @@ TEST(DebugCheck, BenchSearchKeepsEveryPositionConsistent) {
   setRootShuffle(true);
 }
 
+// the same in Chess960, on the varied positions of the perft set: castles
+// whose king stays, lands on its rook or crosses the board
+TEST(DebugCheck, Chess960SearchKeepsEveryPositionConsistent) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "asserts are off in this build";
+#endif
+  const auto lines = readPositionFile(std::string(TARVIK_SOURCE_DIR) + "/tests/board/perft960.epd");
+  ASSERT_GE(lines.size(), 1160u);
+  ASSERT_TRUE(resizeHashTable(BENCH_HASH_MB));
+  setCheckEveryMove(true);
+  decidingWorker().pos.chess960 = true;
+  for (size_t i = 960; i < lines.size(); i += 3) {
+    if (lines[i].find(";D1 0 ") != std::string::npos) continue;  // mate or stalemate: nothing to search
+    const std::string fen = lines[i].substr(0, lines[i].find(';'));
+    EXPECT_GT(cleanSearchNodes(fen, CHECKED_DEPTH), 0u) << fen;
+  }
+  setCheckEveryMove(false);
+  resizeHashTable(DEFAULT_HASH_MB);
+  decidingWorker().pos = Position();
+  setTimeDefaults();
+  setRootShuffle(true);
+}
+
 }  // namespace

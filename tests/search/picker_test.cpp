@@ -252,6 +252,7 @@ TEST_F(Picker, StoredCastlingIsValidExactlyWhenTheGeneratorMakesIt) {
     const char* fen;
     int from, to, flags;
     bool valid;
+    bool chess960 = false;
   } cases[] = {
       {"out of check by a bishop on b4", "4k3/8/8/8/1b6/8/8/4K2R w K - 0 1", E1, G1, FLAG_CASTLE_KING, false},
       {"across f8, covered by a knight on g6", "r3k2r/8/6N1/8/8/8/8/4K3 b kq - 0 1", E8, G8, FLAG_CASTLE_KING,
@@ -271,8 +272,24 @@ TEST_F(Picker, StoredCastlingIsValidExactlyWhenTheGeneratorMakesIt) {
        false},
       {"the short way beside that knight", "4k3/8/8/8/8/8/8/RN2K2R w KQ - 0 1", E1, G1, FLAG_CASTLE_KING,
        true},
+      // Chess960: a king that stays on its target, one that lands on its
+      // own rook, and the tests the generator makes of them
+      {"960: the king already on g1", "1r4kr/8/8/8/8/8/8/1R4KR w HBhb - 0 1", G1, G1, FLAG_CASTLE_KING, true,
+       true},
+      {"960: from g1 to c1 with the rook from b1", "1r4kr/8/8/8/8/8/8/1R4KR w HBhb - 0 1", G1, C1,
+       FLAG_CASTLE_QUEEN, true, true},
+      {"960: onto the rook on g1", "4k3/8/8/8/8/8/8/3R1KR1 w GD - 0 1", F1, G1, FLAG_CASTLE_KING, true, true},
+      {"960: the right of the g1 rook gone", "4k3/8/8/8/8/8/8/3R1KR1 w D - 0 1", F1, G1, FLAG_CASTLE_KING,
+       false, true},
+      {"960: the b1 rook shields c1 from a queen on a1", "4k3/8/8/8/8/8/8/qRK5 w B - 0 1", C1, C1,
+       FLAG_CASTLE_QUEEN, false, true},
+      {"960: across e1, covered by a bishop", "4k3/8/8/8/1b6/8/8/1K5R w H - 0 1", B1, G1, FLAG_CASTLE_KING,
+       false, true},
+      {"960: to a square that is not the target", "4k3/8/8/8/8/8/8/1K5R w H - 0 1", B1, F1, FLAG_CASTLE_KING,
+       false, true},
   };
   for (const Case& c : cases) {
+    pos.chess960 = c.chess960;
     ASSERT_TRUE(pos.setPosition(c.fen)) << c.what;
     const Move castle = encodeMove(c.to, slotOf(pos.wtm, c.from), c.flags);
     Move checked = castle;
