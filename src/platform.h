@@ -28,6 +28,15 @@ uint64_t physicalMemoryBytes();
 // console loop drops the CR of a CR LF itself.
 void readStandardInputAsBytes();
 
+// Whether threads run beside the one that starts them: not in the
+// WebAssembly build without threads, where a search runs on the thread that
+// launches it and has no helpers.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool SYSTEM_HAS_THREADS = false;
+#else
+inline constexpr bool SYSTEM_HAS_THREADS = true;
+#endif
+
 // Runs the command loop over the system's command input and returns its exit
 // status. Natively the input is standard input. In WebAssembly each message
 // the page (or node's glue, from its standard input) hands to tarvik_post is

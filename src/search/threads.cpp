@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform.h"
 #include "search/searchparams.h"
 #include "search/worker.h"
 #include "timectl/timecontrol.h"
@@ -80,10 +81,18 @@ class WorkerThread {
 
   // throws std::system_error when the system refuses the thread
   void ensureStarted() {
-    if (!thread_.joinable()) thread_ = std::thread(&WorkerThread::run, this);
+    if (SYSTEM_HAS_THREADS && !thread_.joinable()) thread_ = std::thread(&WorkerThread::run, this);
   }
 
+  // without threads the job runs here, to its end
   void start(std::function<void()> job) {
+    if (!SYSTEM_HAS_THREADS) {
+      pending_ = true;
+      finished_ = false;
+      job();
+      finished_ = true;
+      return;
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job_ = std::move(job);
@@ -143,6 +152,7 @@ class Pool {
 
   // grows the pool to count helpers, as far as the system lets it
   void reserveHelpers(int count) {
+    if (!SYSTEM_HAS_THREADS) return;
     while (int(helpers_.size()) < count) {
       auto helper = std::make_unique<WorkerThread>(int(helpers_.size()) + 1);
       try {

@@ -215,15 +215,19 @@ step('isolated: the page loads, the engine runs several threads', async ({ isola
     )
     check(status === 0, `quit in the ${build} worker gave ${status}`)
   }
-  // the flip puts a1 at the top and back
-  const a1Below = async () =>
-    (await page.locator('#board rect[data-square="a1"]').boundingBox()).y >
-    (await page.locator('#board rect[data-square="h8"]').boundingBox()).y
-  check(await a1Below(), 'a1 is not at the foot of the board')
+  // the flip puts a1 at the top and back; while the board is drawn anew a
+  // square may have no box for a moment, which tells neither
+  const a1Side = async () => {
+    const a1 = await page.locator('#board rect[data-square="a1"]').boundingBox()
+    const h8 = await page.locator('#board rect[data-square="h8"]').boundingBox()
+    if (!a1 || !h8) return 'none'
+    return a1.y > h8.y ? 'foot' : 'top'
+  }
+  await waitUntil(page, async () => (await a1Side()) === 'foot', 'a1 at the foot of the board')
   await page.click('#flip')
-  await waitUntil(page, async () => !(await a1Below()), 'the board flipped')
+  await waitUntil(page, async () => (await a1Side()) === 'top', 'the board flipped')
   await page.click('#flip')
-  await waitUntil(page, a1Below, 'the board flipped back')
+  await waitUntil(page, async () => (await a1Side()) === 'foot', 'the board flipped back')
 })
 
 step('isolated: a whole game against the engine at depth 2, by clicks, with a take-back', async ({ isolatedPage: page }) => {
