@@ -5,10 +5,13 @@
 // games (ucinewgame, new). The driver keeps the clocks and the rules: mate,
 // stalemate, the fifty-move rule, threefold repetition, too little material,
 // a resignation (XBoard's side alone can resign), a loss on time, and a
-// draw after 400 plies. One line a game, then the score for UCI.
+// draw after 400 plies. One line a game.
 //
-//   tarvik_protocol_match ENGINE OPENINGS FIRST COUNT BASE_MS INC_MS
+//   tarvik_protocol_match ENGINE OPENINGS FIRST COUNT BASE_MS INC_MS [startpos]
 //
+// With startpos the openings are played from the initial position instead:
+// UCI gets "position startpos moves ...", XBoard new and the opening's moves
+// typed in force mode.
 // plays COUNT games from game number FIRST on (game g: opening g / 2, UCI
 // White when g is even), so that several runs side by side share the games
 // between them.
@@ -81,12 +84,15 @@ class Match {
     xboard_.send("quit");
   }
 
-  Outcome play(const std::string& opening, bool uciWhite, int& plies) {
+  Outcome play(const std::string& opening, bool uciWhite, bool fromStart, int& plies) {
     Position pos;
     std::istringstream in(opening);
-    for (std::string text; in >> text;) pos.makeGameMove(findMove(pos, text));
-    const std::string fen = pos.fenString();
     std::vector<std::string> moves;
+    for (std::string text; in >> text;) {
+      pos.makeGameMove(findMove(pos, text));
+      if (fromStart) moves.push_back(text);
+    }
+    const std::string fen = pos.fenString();
     std::vector<uint64_t> keys{pos.hashKey};
 
     uci_.send("ucinewgame");
@@ -94,13 +100,17 @@ class Match {
     uci_.waitForPrefix("readyok", REPLY_SECONDS);
     xboard_.send("new");
     xboard_.send("force");
-    xboard_.send("setboard " + fen);
+    if (fromStart)
+      for (const std::string& m : moves) xboard_.send(m);
+    else
+      xboard_.send("setboard " + fen);
     const int seconds = base_ / 1000;
     xboard_.send("level 0 " + std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") +
                  std::to_string(seconds % 60) + " " + std::to_string(inc_ / 1000.0));
     xboard_.send("post");
     double clock[2] = {double(base_), double(base_)};  // ms, by colour
     bool xboardStarted = false;
+    const std::size_t typed = moves.size();
     const int uciColour = uciWhite ? WHITE : BLACK;
 
     for (plies = 0;; ++plies) {
@@ -124,7 +134,7 @@ class Match {
       std::string reply;
       bool resigned = false;
       if (mover == uciColour) {
-        std::string line = "position fen " + fen;
+        std::string line = fromStart ? "position startpos" : "position fen " + fen;
         if (!moves.empty()) line += " moves";
         for (const std::string& m : moves) line += " " + m;
         uci_.send(line);
@@ -137,7 +147,7 @@ class Match {
       } else {
         // in force mode until its first turn, then playing its side: the
         // UCI side's moves reach it as typed moves, which it answers
-        if (!xboardStarted && !moves.empty()) xboard_.send(moves.back());
+        if (!xboardStarted && moves.size() > typed) xboard_.send(moves.back());
         xboard_.send("time " + std::to_string(int64_t(clock[mover] / 10)));
         xboard_.send("otim " + std::to_string(int64_t(clock[mover ^ 1] / 10)));
         xboard_.send(xboardStarted ? moves.back() : "go");
@@ -169,8 +179,9 @@ class Match {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7) {
-    std::fprintf(stderr, "usage: %s ENGINE OPENINGS FIRST COUNT BASE_MS INC_MS\n", argv[0]);
+  const bool fromStart = argc == 8 && std::string(argv[7]) == "startpos";
+  if (argc != 7 && !fromStart) {
+    std::fprintf(stderr, "usage: %s ENGINE OPENINGS FIRST COUNT BASE_MS INC_MS [startpos]\n", argv[0]);
     return 2;
   }
   const std::vector<std::string> openings = readOpenings(argv[2]);
@@ -182,7 +193,7 @@ int main(int argc, char** argv) {
     const std::string& opening = openings[std::size_t(g / 2) % openings.size()];
     const bool uciWhite = g % 2 == 0;
     int plies = 0;
-    const Outcome o = match.play(opening, uciWhite, plies);
+    const Outcome o = match.play(opening, uciWhite, fromStart, plies);
     points += o.uciPoints;
     faults += o.fault ? 1 : 0;
     std::printf("game %d opening %d uci %s result %.1f %s plies %d%s\n", g,
