@@ -193,9 +193,11 @@ void timeCommand(const std::string& rest) {
 }
 
 // while a search runs, the position it started from: the board itself is
-// the search's until it ends
+// the search's until it ends; while the engine ponders, the game's position
+// after its move
 void fenCommand(const std::string&) {
-  if (engineBusy) {
+  if (ponderSearchRunning()) applyPendingGameMove();
+  if (engineBusy && !ponderSearchRunning()) {
     writeLine(launchFen);
     return;
   }

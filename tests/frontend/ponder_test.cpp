@@ -77,6 +77,12 @@ class Pondering : public ::testing::Test {
 TEST_F(Pondering, TheExpectedReplyGoesOnAndAnotherStartsAnew) {
   std::vector<std::string> lines;
   answer("e2e4", lines);
+  // the game's position is the one after the engine's move, White to move
+  engine_.send("fen");
+  const auto fen =
+      engine_.waitFor([](const std::string& l) { return l.find('/') != std::string::npos; }, REPLY_SECONDS);
+  ASSERT_TRUE(fen.has_value());
+  EXPECT_TRUE(std::regex_search(*fen, std::regex(R"( w KQkq - [01] 2$)"))) << *fen;
   // the reply expected: the search goes on from where it stands
   answer(expected(), lines);
   EXPECT_FALSE(startsAnew(lines)) << "the ponder search started over after the expected reply";
