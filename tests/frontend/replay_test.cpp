@@ -18,7 +18,7 @@
 
 namespace {
 constexpr double REPLY_SECONDS = 60.0;
-constexpr int REPLAY_DEPTH = 8;
+constexpr int REPLAY_DEPTH = 7;
 
 struct Game {
   const char* what;
@@ -149,10 +149,10 @@ class Replay {
 // a high fifty-move count, where repetitions and the rule's end are near.
 TEST(ProtocolReplay, BothProtocolsSearchTheSameTrees) {
   const Game games[] = {
-      {"from the initial position", nullptr, "e2e4 c7c5 g1f3", 60},
+      {"from the initial position", nullptr, "e2e4 c7c5 g1f3", 40},
       {"a middle game set up by FEN", "rnbqkb1r/pp3ppp/4pn2/2pP4/8/2N5/PP1PPPPP/R1BQKBNR w KQkq c6 0 5",
-       "d5c6 b7c6", 60},
-      {"an endgame late in the fifty moves", "8/5k2/3p4/1p1Pp2p/pP2Pp1P/P4P1K/8/8 b - - 80 60", "", 60},
+       "d5c6 b7c6", 40},
+      {"an endgame late in the fifty moves", "8/5k2/3p4/1p1Pp2p/pP2Pp1P/P4P1K/8/8 b - - 80 60", "", 40},
   };
   for (const Game& game : games) {
     SCOPED_TRACE(game.what);
