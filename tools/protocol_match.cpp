@@ -14,7 +14,8 @@
 // typed in force mode.
 // plays COUNT games from game number FIRST on (game g: opening g / 2, UCI
 // White when g is even), so that several runs side by side share the games
-// between them.
+// between them. An engine that gives no reply ends the run; a loss on time
+// or an illegal move is marked FAULT, counted, and the run goes on.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -200,7 +201,9 @@ int main(int argc, char** argv) {
                 int(std::size_t(g / 2) % openings.size()), uciWhite ? "white" : "black", o.uciPoints,
                 o.how.c_str(), plies, o.fault ? " FAULT" : "");
     std::fflush(stdout);
-    if (o.fault) return 1;
+    // an engine that gives no reply ends the run; a loss on time or an
+    // illegal move is counted, and the next game starts afresh
+    if (o.how == "no reply") return 1;
   }
-  return 0;
+  return faults == 0 ? 0 : 1;
 }
