@@ -71,6 +71,12 @@ const std::vector<std::string> SEEDS = {
     "post",
     "ping 7",
     "debug on",
+    "hard",
+    "easy",
+    "hint",
+    ".",
+    "option MultiPV=2",
+    "option Root Shuffle=0",
     "",
 };
 const std::vector<std::string> ODD_WORDS = {"-1",    "0",        "2147483648", "99999999999999999999",
