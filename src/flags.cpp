@@ -100,6 +100,14 @@ void beginPondering() { flags.pondering = true; }
 
 void endPondering() { flags.pondering = false; }
 
+bool beginPonderAfterMove() {
+  flags.stopSearch = false;
+  flags.decidingStop = false;
+  if (flags.stopRequested || flags.discardResult) return false;
+  flags.pondering = true;
+  return true;
+}
+
 void enterForceMode() {
   flags.analyzeMode = false;
   flags.forceMode = true;

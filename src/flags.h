@@ -62,6 +62,11 @@ void beginAnalysisMode();
 void endAnalysisAfterSearch();
 void beginPondering();
 void endPondering();
+// the search thread, right after its move, goes on to ponder on its own
+// (XBoard's hard): its own stop undone, pondering raised. False, and no
+// pondering, when the front end has asked for a stop or dropped the move
+// since: a stop asked for after this call still stops the ponder search.
+bool beginPonderAfterMove();
 // force: no analysis, the engine plays neither side
 void enterForceMode();
 void leaveForceMode();

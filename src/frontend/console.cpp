@@ -51,8 +51,9 @@ const CommandTable commandTable = {{
     {"test", ignoredCommand},
     {"fen", fenCommand},
     {"xboard", xboardCommand},
-    {"easy", ignoredCommand},
-    {"hard", ignoredCommand},
+    {"easy", easyCommand},
+    {"hard", hardCommand},
+    {"hint", hintCommand},
     {"memory", memoryCommand},
     {"cores", coresCommand},
     {"multipv", multipvCommand},
@@ -67,14 +68,14 @@ const CommandTable commandTable = {{
     {"otim", ignoredCommand},
     {"accepted", ignoredCommand},
     {"rejected", ignoredCommand},  // the front end declines a feature: nothing to answer
-    {".", ignoredCommand},
+    {".", statusCommand},
     {"", nothingCommand},
     {"uci", uciCommand},
     {"setoption", setoptionCommand},
     {"isready", isreadyCommand},
     {"position", positionCommand},
     {"ucinewgame", newCommand},
-    {"stop", moveNowCommand},
+    {"stop", stopCommand},
     {"ponderhit", ponderhitCommand},
     {"setvalue", setvalueCommand},
     {"option", optionCommand},
@@ -113,6 +114,7 @@ void handleLine(const std::string& line) {
     if (!changeBoardInAnalysis([&] { return playMove(line); })) writeLine("Illegal move");
     return;
   }
+  if (ponderSearchRunning() && answerPonderedReply(line)) return;
   if (engineBusy) {
     writeLine("Unknown command: " + line);
     return;

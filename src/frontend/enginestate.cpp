@@ -8,6 +8,7 @@
 #include "timectl/timecontrol.h"
 
 void resetEngineState() {
+  allowPondering(false);
   stopAndJoin();
   resetFlags();
   resetOptions();

@@ -76,6 +76,12 @@ void resetEngine() {
   transTable.clear();
 }
 
+void setupStartPosition() {
+  board().resetGameBoard();
+  restartClockForPosition();
+  startRecordFromInitial();
+}
+
 bool setupPosition(const std::string& fen) {
   if (!board().setPosition(fen)) return false;
   restartClockForPosition();

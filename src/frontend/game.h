@@ -17,8 +17,12 @@ const Position& gameBoard();
 // the engine reset and the default time control
 void startUp();
 // back to the initial position with cleared game-level state (new,
-// ucinewgame, position startpos, setvalue)
+// ucinewgame, setvalue)
 void resetEngine();
+// position startpos: the initial position as position fen sets up a FEN,
+// the clock full again; the table and the rest of the game's state stay,
+// as they stay for XBoard's moves, so both protocols search the same trees
+void setupStartPosition();
 // setboard and position fen: the board from FEN, the clock full again;
 // false (nothing changed) when it is no position
 bool setupPosition(const std::string& fen);

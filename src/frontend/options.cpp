@@ -68,6 +68,9 @@ void setOverhead(int64_t milliseconds, const std::string&) {
 
 void setOwnBook(int64_t on, const std::string&) { ownBook = on != 0; }
 
+// off, the same search of the same position gives the same tree every time
+void setShuffle(int64_t on, const std::string&) { setRootShuffle(on != 0); }
+
 // reads the book at once and tells what is wrong with it; an empty path
 // (UCI's "<empty>" has been read as empty already) means no book
 void setBookFile(int64_t, const std::string& path) {
@@ -130,6 +133,7 @@ constexpr OptionEntry OPTIONS[] = {
     {.name = "OwnBook", .type = Check, .defaultValue = 0, .apply = setOwnBook},
     {.name = "Book File", .type = File, .apply = setBookFile},
     {.name = "UCI_Chess960", .type = Check, .defaultValue = 0, .uciOnly = true, .apply = setChess960Option},
+    {.name = "Root Shuffle", .type = Check, .defaultValue = 1, .apply = setShuffle},
 };
 
 // UCI's word for an empty string value, both as printed and as read

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/fen.h"
+#include "board/gameboard.h"
 #include "board/notation.h"
 #include "board/position.h"
 #include "book/book.h"
@@ -28,8 +29,17 @@ std::string fenAtLaunch;
 // plays it in place of a search
 Move bookMove = NO_MOVE;
 // the move the search thread printed, for the front end to play on the
-// game board once it has joined the thread
-Move pendingGameMove = NO_MOVE;
+// game board once it has joined the thread (or, while the thread ponders
+// on, when the opponent's reply comes)
+std::atomic<Move> pendingGameMove{NO_MOVE};
+// XBoard's hard and easy: ponder after the engine's own move
+std::atomic<bool> ponderAllowed{false};
+// the opponent's reply the running ponder search expects, and whether it came
+std::atomic<Move> ponderGuess{NO_MOVE};
+std::atomic<bool> ponderHitCame{false};
+// a time command that came while the engine pondered: the clock of the
+// search that follows a reply the ponder search did not expect
+double clockDuringPonder = -1.0;
 // lines owed after the move of the running search (the pong of a ping that
 // came while the engine thought on its own move), and searchFinished, which
 // says whether that move is out yet, are read and written under this lock
@@ -57,9 +67,8 @@ SearchResult bookResult(const Position& pos, Move move) {
 }  // namespace
 
 void applyPendingGameMove() {
-  if (isNoMove(pendingGameMove)) return;
-  const Move move = std::exchange(pendingGameMove, NO_MOVE);
-  playGameMove(move);
+  const Move move = pendingGameMove.exchange(NO_MOVE);
+  if (!isNoMove(move)) playGameMove(move);
 }
 
 namespace {
@@ -86,12 +95,28 @@ void startSearchThread() {
   }
 }
 
-void finishWith(const std::vector<std::string>& lines) {
+// the lines of the result and what is owed after them; with ponderNext the
+// thread goes on to ponder instead of finishing, if the front end has not
+// asked for a stop meanwhile (true then). Pondering is raised before the
+// move is out, so a ping after the move is answered at once.
+bool finishWith(const std::vector<std::string>& lines, bool ponderNext = false) {
   std::lock_guard<std::mutex> lock(afterMoveMutex);
-  finished = true;
+  const bool ponders = ponderNext && beginPonderAfterMove();
+  if (!ponders) finished = true;
   for (const std::string& line : lines) writeLine(line);
   for (const std::string& line : afterMoveLines) writeLine(line);
   afterMoveLines.clear();
+  return ponders;
+}
+
+// the reply to ponder on after the engine's move: the second move of the
+// line, when the engine plays on under XBoard with hard set and the line
+// is legal; NO_MOVE for none
+Move replyToPonderOn(const Worker& worker, const SearchResult& result) {
+  if (!ponderAllowed || !xboardMode || uciMode || analyzeMode || discardResult) return NO_MOVE;
+  if (!result.hasMove || result.resign || isNoMove(result.ponderMove)) return NO_MOVE;
+  const Move line[2] = {result.bestMove, result.ponderMove};
+  return worker.pos.legalLineLength(line, 2) == 2 ? result.ponderMove : NO_MOVE;
 }
 }  // namespace
 
@@ -99,13 +124,32 @@ void searchThreadBody() {
   // an analysis, a ponder search and a search that only a depth or a node
   // limit ends are no time of the game: the next timed search is charged
   // none of it
-  const bool untimed = analyzeMode || pondering;
+  bool untimed = analyzeMode || pondering;
   Worker& worker = decidingWorker();
-  const SearchResult result =
-      isNoMove(bookMove) ? worker.iterativeDeepening() : bookResult(worker.pos, bookMove);
-  if (untimed || std::isinf(timeSettings.timeToThink)) clearTimeSpent();
-  if (result.resign) writeLine("resign");
-  if (!analyzeMode || uciMode) reportSearchResult(result);
+  SearchResult result = isNoMove(bookMove) ? worker.iterativeDeepening() : bookResult(worker.pos, bookMove);
+  // After its move under XBoard with hard set, the thread ponders on the
+  // position after the expected reply. Played, the search goes on as the
+  // engine's next one, with the time it has spent counted; any other end
+  // (another move, easy, force, new, quit...) drops it without a word.
+  bool ponderSearch = false;
+  while (true) {
+    if (untimed || std::isinf(timeSettings.timeToThink)) clearTimeSpent();
+    if (ponderSearch && !ponderHitCame) {
+      endPondering();
+      break;
+    }
+    if (result.resign) writeLine("resign");
+    if (analyzeMode && !uciMode) break;
+    const Move reply = replyToPonderOn(worker, result);
+    ponderGuess = reply;
+    ponderHitCame = false;
+    if (!reportSearchResult(result, !isNoMove(reply))) break;
+    worker.pos.makeGameMove(result.bestMove);
+    worker.pos.makeGameMove(reply);
+    untimed = true;
+    ponderSearch = true;
+    result = worker.iterativeDeepening();
+  }
   // a Clear Hash that came during the search; the report above still
   // counted the table as the search left it
   applyPendingHashClear();
@@ -126,13 +170,13 @@ void writeWhenCaughtUp(const std::string& line) {
 // final and right before the last line, so that the main thread, which joins
 // a finished search before it reads on, never handles the interface's reply
 // to our move while this thread still changes something.
-void reportSearchResult(const SearchResult& result) {
+bool reportSearchResult(const SearchResult& result, bool ponderNext) {
   Worker& worker = decidingWorker();
   const bool uci = uciMode, console = !uci && !xboardMode;  // one mode for the whole report
   // a UCI front end waits for a bestmove to every go, however the search ended
   if (discardResult && !uci) {
     finishWith({});
-    return;
+    return false;
   }
   std::vector<std::string> lines;
   if (!result.hasMove) {
@@ -144,7 +188,7 @@ void reportSearchResult(const SearchResult& result) {
       const bool ponder =
           !analyzeMode && !isNoMove(result.ponderMove) && worker.pos.legalLineLength(line, 2) == 2;
       finishWith({bestMoveLine(worker.pos, result.bestMove, ponder ? result.ponderMove : NO_MOVE)});
-      return;
+      return false;
     }
     // XBoard's castling in Chess960 is O-O and O-O-O, whatever the king's squares
     const Move best = result.bestMove;
@@ -164,7 +208,7 @@ void reportSearchResult(const SearchResult& result) {
     for (const std::string& line : statisticsLines(shown)) lines.push_back(line);
     worker.settleStatistics(shown);
   }
-  finishWith(lines);
+  return finishWith(lines, ponderNext && result.hasMove);
 }
 
 bool searchPending() { return decidingJobPending(); }
@@ -209,6 +253,39 @@ void joinSearch() {
 void joinFinishedSearch() {
   if (!decidingJobPending()) return;
   if (finished || !engineBusy) joinSearchThread();
+}
+
+void allowPondering(bool on) {
+  ponderAllowed = on;
+  if (!on && ponderSearchRunning()) stopAndDiscard();
+}
+
+bool ponderSearchRunning() { return engineBusy && pondering && xboardMode && !uciMode; }
+
+bool answerPonderedReply(const std::string& text) {
+  // the engine's own move, printed before the ponder search began
+  applyPendingGameMove();
+  const Position& board = gameBoard();
+  const Move guess = ponderGuess;
+  if (!isNoMove(guess) && board.moveText(guess, board.wtm) == text && playMove(text)) {
+    clockDuringPonder = -1.0;
+    ponderHitCame = true;
+    ponderHit();
+    return true;
+  }
+  stopAndDiscard();
+  if (clockDuringPonder >= 0.0) setClockTime(std::exchange(clockDuringPonder, -1.0));
+  return false;
+}
+
+void noteClockDuringPonder(double micros) { clockDuringPonder = micros; }
+
+std::string ponderedReplyText() {
+  if (!ponderSearchRunning()) return "";
+  applyPendingGameMove();
+  const Move guess = ponderGuess;
+  const Position& board = gameBoard();
+  return isNoMove(guess) ? "" : board.moveText(guess, board.wtm);
 }
 
 bool analysisFollowsBoard() { return analyzeMode && !uciMode && !forceMode; }

@@ -50,5 +50,21 @@ void applyPendingGameMove();
 void searchThreadBody();
 // prints the result line in the current protocol and, outside UCI, leaves
 // the move for the front end to play on the game board (applyPendingGameMove);
-// the console adds the statistics block
-void reportSearchResult(const SearchResult& result);
+// the console adds the statistics block. With ponderNext the thread goes on
+// to ponder rather than finish, unless a stop came: true when it does.
+bool reportSearchResult(const SearchResult& result, bool ponderNext = false);
+
+// XBoard's hard (on) and easy (off): whether the engine ponders after its
+// own move on the reply it expects. Off ends a running ponder search.
+void allowPondering(bool on);
+// an XBoard ponder search runs (the engine's move is out, the reply not in)
+bool ponderSearchRunning();
+// The opponent's move, as typed, while a ponder search runs. The expected
+// one is played and the search goes on as the engine's own (true); any
+// other stops the ponder search without a word, and the caller plays the
+// move as ever (false), on the clock a time command gave meanwhile.
+bool answerPonderedReply(const std::string& text);
+// time while pondering: kept for the search after an unexpected reply
+void noteClockDuringPonder(double micros);
+// the reply a running ponder search expects, in coordinates; empty for none
+std::string ponderedReplyText();

@@ -161,7 +161,7 @@ void positionCommand(const std::string& rest) {
   } else {
     if (word != "startpos")
       tellUser("position needs startpos or fen, not '" + word + "': set up the initial position");
-    resetEngine();
+    setupStartPosition();
   }
   const std::size_t at = after.find("moves");
   if (at == std::string::npos) return;

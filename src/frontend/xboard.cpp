@@ -10,7 +10,10 @@
 #include "frontend/searchthread.h"
 #include "frontend/shared.h"
 #include "frontend/words.h"
+#include "search/output.h"
 #include "search/rootsearch.h"
+#include "search/threads.h"
+#include "search/worker.h"
 #include "textout.h"
 #include "timectl/timecontrol.h"
 
@@ -103,6 +106,7 @@ void setboardCommand(const std::string& rest) {
       writeLine("Illegal position");
     return;
   }
+  if (ponderSearchRunning()) stopAndDiscard();
   if (engineBusy) return;
   if (!setupPosition(stripLeadingBlanks(rest))) {
     writeLine("Illegal position");
@@ -118,6 +122,7 @@ void quitCommand(const std::string&) {
 
 void xboardGoCommand(const std::string&) {
   if (analyzeMode) leaveAnalysis();
+  if (ponderSearchRunning()) stopAndDiscard();
   if (engineBusy) return;
   leaveForceMode();
   launchSearch();
@@ -167,12 +172,20 @@ void protoverCommand(const std::string&) {
 }
 
 void moveNowCommand(const std::string&) {
+  if (engineBusy && !ponderSearchRunning()) stopAndJoin();
+}
+
+void stopCommand(const std::string&) {
   if (engineBusy) stopAndJoin();
 }
 
 void resultCommand(const std::string&) { stopAndDiscard(); }
 
 void timeCommand(const std::string& rest) {
+  if (ponderSearchRunning() && hasNumber(rest)) {
+    noteClockDuringPonder(readReal(rest) * MICROS_PER_CENTISECOND);
+    return;
+  }
   if (engineBusy) {
     writeLine("telluser time command recieved while engine is busy");
     return;
@@ -185,9 +198,11 @@ void timeCommand(const std::string& rest) {
 }
 
 // while a search runs, the position it started from: the board itself is
-// the search's until it ends
+// the search's until it ends; while the engine ponders, the game's position
+// after its move
 void fenCommand(const std::string&) {
-  if (engineBusy) {
+  if (ponderSearchRunning()) applyPendingGameMove();
+  if (engineBusy && !ponderSearchRunning()) {
     writeLine(launchFen);
     return;
   }
@@ -220,6 +235,31 @@ void coresCommand(const std::string& rest) {
 }
 
 void exitCommand(const std::string&) { leaveAnalysis(); }
+
+// hard and easy: ponder after the engine's own moves, or not (easy ends a
+// ponder search that runs)
+void hardCommand(const std::string&) { allowPondering(true); }
+
+void easyCommand(const std::string&) { allowPondering(false); }
+
+// . in an XBoard analysis: the status line, from the running search at its
+// next poll, or from the analysis that has come to its end; ignored else
+void statusCommand(const std::string&) {
+  if (!analyzeMode || !xboardMode || uciMode) return;
+  if (engineBusy) {
+    askForStatusLine();
+    return;
+  }
+  const Worker& worker = decidingWorker();
+  writeLine(statusLineText(
+      {elapsedSearchMicros(), worker.nodeCount(), worker.iterationDepth, 0, worker.rootMoveCount}));
+}
+
+// hint: the reply the engine ponders on, while it ponders; else nothing
+void hintCommand(const std::string&) {
+  const std::string reply = ponderedReplyText();
+  if (!reply.empty()) writeLine("Hint: " + reply);
+}
 
 // pong N once every command before it is done: after the move when the
 // engine thinks on its own, at once when it is idle, analyses or ponders

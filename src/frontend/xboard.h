@@ -15,7 +15,10 @@ void snCommand(const std::string& rest);
 void stCommand(const std::string& rest);
 void sdCommand(const std::string& rest);
 void protoverCommand(const std::string& rest);
-void moveNowCommand(const std::string& rest);  // ? and stop
+// ? and stop: the running search stops and gives its move; ? leaves a
+// ponder search, which has none to give yet, and stop ends it without one
+void moveNowCommand(const std::string& rest);
+void stopCommand(const std::string& rest);
 void resultCommand(const std::string& rest);
 void timeCommand(const std::string& rest);
 void fenCommand(const std::string& rest);
@@ -24,6 +27,13 @@ void memoryCommand(const std::string& rest);
 // cores N: the search threads of the next search
 void coresCommand(const std::string& rest);
 void exitCommand(const std::string& rest);
+// hard and easy: pondering after the engine's own move on or off
+void hardCommand(const std::string& rest);
+void easyCommand(const std::string& rest);
+// . in analysis: "stat01: <centiseconds> <nodes> <depth> <moves left> <moves total>"
+void statusCommand(const std::string& rest);
+// hint: "Hint: MOVE", the reply the engine ponders on, while it ponders
+void hintCommand(const std::string& rest);
 void pingCommand(const std::string& rest);
 void debugCommand(const std::string& rest);
 void ignoredCommand(const std::string& rest);

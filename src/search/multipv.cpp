@@ -22,6 +22,23 @@ namespace {
 
 std::atomic<int> wantedLines{1};
 
+// an iteration that has run this long shows its lines settled so far
+// whenever its first line changes
+constexpr double LONG_ITERATION_MICROS = 1000000.0;
+
+// XBoard's status bar shows the last line it got: there line 1 comes last,
+// after the others in their order, so that the bar shows the move the
+// engine would play; UCI and the console print the lines in order
+void printLineSet(const Position& pos, const RootLine* lines, int count, uint64_t nodes, double micros) {
+  const bool lineOneLast = xboardMode && !uciMode && count > 1;
+  for (int i = lineOneLast ? 1 : 0; i < count; ++i)
+    printPvLine(pos, {lines[i].depth, lines[i].score, nodes, micros, lines[i].line.moves,
+                      lines[i].line.length, i + 1});
+  if (lineOneLast)
+    printPvLine(
+        pos, {lines[0].depth, lines[0].score, nodes, micros, lines[0].line.moves, lines[0].line.length, 1});
+}
+
 }  // namespace
 
 int Worker::fullWindow(int depth, int alpha) {
@@ -79,12 +96,7 @@ void Worker::settleLines() {
 }
 
 void Worker::printLines() {
-  const uint64_t nodeCount = nodesAllThreads(*this);
-  const double micros = elapsedSearchMicros();
-  for (int i = 0; i < lines_->shownCount; ++i) {
-    const RootLine& l = lines_->shown[i];
-    printPvLine(pos, {l.depth, l.score, nodeCount, micros, l.line.moves, l.line.length, i + 1});
-  }
+  printLineSet(pos, lines_->shown, lines_->shownCount, nodesAllThreads(*this), elapsedSearchMicros());
 }
 
 // the lines in front, in their order, the other moves behind in theirs
@@ -117,11 +129,26 @@ bool Worker::severalLines() const { return lines_ && lines_->active; }
 void Worker::beginIterationLines() { lines_->freshCount = 0; }
 
 // one root move, made, against the lines kept so far in this iteration
+// Under XBoard, a move that takes line 1 from another in a long iteration
+// shows the lines settled so far at once, so that the front end need not
+// wait for the iteration's end to see the move the engine would play.
 void Worker::searchLine(Move move, int depth) {
   const RootLines& l = *lines_;
   const int alpha = l.freshCount < l.lineCount ? -INFINITE_SCORE : l.fresh[l.lineCount - 1].score;
   const int score = searchLineMove(depth, alpha);
-  if (score != STOPPED_SCORE && score > alpha) addFreshLine(move, score, depth);
+  if (score == STOPPED_SCORE || score <= alpha) return;
+  const Move lineOne = l.freshCount > 0 ? l.fresh[0].line.moves[0] : NO_MOVE;
+  addFreshLine(move, score, depth);
+  if (!decides() || !xboardMode || uciMode || isNoMove(lineOne) ||
+      sameMove(l.fresh[0].line.moves[0], lineOne))
+    return;
+  const double micros = elapsedSearchMicros();
+  if (micros < LONG_ITERATION_MICROS) return;
+  // the move is still made here: the lines are printed from the root
+  pos.unmakeMove(move);
+  printLineSet(pos, l.fresh, l.freshCount, nodesAllThreads(*this), micros);
+  pos.makeMove(move);
+  pos.updateScoresForMove(move);
 }
 
 int Worker::settleIteration() {

@@ -1,5 +1,6 @@
 #include "search/output.h"
 
+#include <atomic>
 #include <iomanip>
 #include <sstream>
 
@@ -84,6 +85,22 @@ void printSearchHeader() {
             ", t2thnk=" + formatReal(timeSettings.timeToThink / 1000000.0) +
             ", tExact = " + (timeSettings.timeExact ? "true " : "false ") + " )");
   writeLine("Ply Value  Time    Nodes        Principal Variation");
+}
+
+namespace {
+std::atomic<bool> statusWanted{false};
+}  // namespace
+
+std::string statusLineText(const StatusReport& report) {
+  return "stat01: " + std::to_string(int64_t(report.elapsedMicros / 10000.0)) + " " +
+         std::to_string(report.nodes) + " " + std::to_string(report.depth) + " " +
+         std::to_string(report.movesLeft) + " " + std::to_string(report.movesTotal);
+}
+
+void askForStatusLine() { statusWanted = true; }
+
+bool statusLineAsked() {
+  return statusWanted.load(std::memory_order_relaxed) && statusWanted.exchange(false);
 }
 
 std::vector<std::string> statisticsLines(SearchStatistics& s) {

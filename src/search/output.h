@@ -31,6 +31,22 @@ struct CurrentMoveReport {
   double elapsedMicros;
 };
 
+// where an XBoard analysis stands, for its status line (the reply to ".")
+struct StatusReport {
+  double elapsedMicros;
+  uint64_t nodes;
+  uint32_t depth;
+  uint32_t movesLeft;  // the root moves of this iteration after the one searched now
+  uint32_t movesTotal;
+};
+
+// "stat01: <centiseconds> <nodes> <depth> <moves left> <moves total>"
+std::string statusLineText(const StatusReport& report);
+// the front end asks for the status line of the running analysis, which the
+// deciding worker prints at its next poll (statusLineAsked takes the request)
+void askForStatusLine();
+bool statusLineAsked();
+
 // the counters of one search for the console's statistics block
 struct SearchStatistics {
   uint64_t nodes, qNodes, cutCount, qCutCount;

@@ -81,9 +81,10 @@ namespace {
 // UCI forbids bestmove before stop or ponderhit in an infinite or ponder
 // search, however early the search itself is done: by its depth or by its
 // node limit, which raises stopSearch but is no stop of the front end's.
+// An XBoard ponder search waits the same way for the opponent's move.
 void holdUntilReleased() {
-  if (!uciMode) return;
-  while (!stopRequested && (analyzeMode || pondering))
+  if (!uciMode && !pondering) return;
+  while (!stopRequested && (pondering || (uciMode && analyzeMode)))
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 

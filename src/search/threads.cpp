@@ -8,9 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "flags.h"
 #include "platform.h"
+#include "search/output.h"
 #include "search/searchparams.h"
 #include "search/worker.h"
+#include "textout.h"
 #include "timectl/timecontrol.h"
 
 namespace {
@@ -335,12 +338,19 @@ bool takeHelperIteration(int depth, FinishedIteration& out) {
 
 void pollDecider(const Worker& decider) {
   checkLimits(decider.nodeCount(), nodesAllThreads(decider));
+  if (analyzeMode && statusLineAsked()) writeLine(statusLineText(rootStatus(decider)));
   if (pool().threadsInSearch > 1) pool().decidingNodes.store(decider.nodeCount(), std::memory_order_relaxed);
   // stopSearch again: a stop that came while followSearchStop copied it
   if (pool().followedDepth > 0 &&
       (stopSearch.load(std::memory_order_relaxed) ||
        pool().finishedDepth.load(std::memory_order_relaxed) >= pool().followedDepth))
     stopDecidingThread();
+}
+
+StatusReport rootStatus(const Worker& decider) {
+  const uint32_t total = decider.rootMoveCount;
+  const uint32_t left = decider.rootMoveIndex + 1 < total ? total - decider.rootMoveIndex - 1 : 0;
+  return {elapsedSearchMicros(), nodesAllThreads(decider), decider.iterationDepth, left, total};
 }
 
 void pollHelper(Worker& helper) {

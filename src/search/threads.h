@@ -43,6 +43,8 @@ SearchStatistics stopHelpers(Worker& decider);
 // the nodes of the running search over every thread: the decider's exact,
 // each helper's as of its last poll
 uint64_t nodesAllThreads(const Worker& decider);
+// where the deciding worker's search stands, for XBoard's status line
+StatusReport rootStatus(const Worker& decider);
 // adds every counter of s to sum (the time stays sum's)
 void addStatistics(SearchStatistics& sum, const SearchStatistics& s);
 // An iteration a helper finished with the whole root list searched.

@@ -42,7 +42,8 @@ TEST(EndToEnd, ExactReplies) {
         "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
-        "option name UCI_Chess960 type check default false", "uciok"}},
+        "option name UCI_Chess960 type check default false",
+        "option name Root Shuffle type check default true", "uciok"}},
       {"protover",
        {"xboard", "protover 2", "quit"},
        {"",
@@ -52,7 +53,7 @@ TEST(EndToEnd, ExactReplies) {
         "-spin 0 0 5000\" "
         "option=\"OwnBook "
         "-check 0\" "
-        "option=\"Book File -file \"",
+        "option=\"Book File -file \" option=\"Root Shuffle -check 1\"",
         "feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 pause=0 usermove=0 time=1 "
         "draw=0 "
         "sigterm=0 sigint=0 memory=1 done=1 "}},
@@ -69,7 +70,8 @@ TEST(EndToEnd, ExactReplies) {
         "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
-        "option name UCI_Chess960 type check default false", "uciok", "readyok", "readyok"}},
+        "option name UCI_Chess960 type check default false",
+        "option name Root Shuffle type check default true", "uciok", "readyok", "readyok"}},
       {"bad table size and bad position",
        {"uci", "setoption name Hash value -1", "isready", "position fen 8/8/8", "isready"},
        {"id name Tarvik v.075", "id author Quen Talbor",
@@ -79,7 +81,8 @@ TEST(EndToEnd, ExactReplies) {
         "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
-        "option name UCI_Chess960 type check default false", "uciok",
+        "option name UCI_Chess960 type check default false",
+        "option name Root Shuffle type check default true", "uciok",
         "info string Hash -1 is out of range 0 to 65536: clamped to 0", "readyok", "Illegal position",
         "readyok"}},
       {"lines ending in CR LF, as a Windows front end writes them",
@@ -91,7 +94,8 @@ TEST(EndToEnd, ExactReplies) {
         "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
-        "option name UCI_Chess960 type check default false", "uciok", "readyok",
+        "option name UCI_Chess960 type check default false",
+        "option name Root Shuffle type check default true", "uciok", "readyok",
         "info string Hash needs a number of MB from 0 to 65536, not 'x'", "readyok"}},
   };
   for (const Case& c : cases) {

@@ -79,6 +79,12 @@ const std::vector<std::string> SEEDS = {
     "setboard 4k3/8/8/8/8/8/8/qRK5 w B - 0 1",
     "O-O",
     "O-O-O",
+    "hard",
+    "easy",
+    "hint",
+    ".",
+    "option MultiPV=2",
+    "option Root Shuffle=0",
     "",
 };
 const std::vector<std::string> ODD_WORDS = {"-1",    "0",        "2147483648", "99999999999999999999",

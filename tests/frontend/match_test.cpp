@@ -179,6 +179,27 @@ std::vector<std::string> engineOutput(const std::string& log, const std::string&
   return out;
 }
 
+// the engine's moves after which it printed thinking lines before the
+// opponent's reply reached it: its ponder searches
+int ponderSearches(const std::string& debugLog) {
+  int count = 0;
+  bool afterOwnMove = false;
+  for (const std::string& line : splitLines(debugLog)) {
+    if (line.find("<first : move ") != std::string::npos) {
+      afterOwnMove = true;
+    } else if (line.find(">first : ") != std::string::npos) {
+      afterOwnMove = false;
+    } else if (const size_t at = line.find("<first : "); at != std::string::npos && afterOwnMove) {
+      const char c = line.size() > at + 9 ? line[at + 9] : ' ';
+      if (c >= '1' && c <= '9') {
+        ++count;
+        afterOwnMove = false;
+      }
+    }
+  }
+  return count;
+}
+
 // The wrapper's record of how the engine ended, up to the cleanup after the
 // match: every exit must be a clean one, and there must be one.
 std::string exitProblem(const std::string& statusFile) {
@@ -368,6 +389,15 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
     EXPECT_TRUE(contains(debugLog, asked.c_str())) << "xboard never asked for the threads";
   }
 
+  if (!setup.uci && setup.ponder) {
+    // xboard asks for pondering with hard, and the engine thinks on the
+    // opponent's time
+    EXPECT_TRUE(contains(debugLog, ">first : hard"));
+    const int pondered = ponderSearches(debugLog);
+    EXPECT_GT(pondered, 0) << "the engine never pondered";
+    std::cout << setup.name << ": " << pondered << " moves pondered on\n";
+  }
+
   if (setup.uci && setup.ponder) {
     // the engine offers Ponder, so polyglot asks it to ponder on the opponent's time
     EXPECT_TRUE(contains(polyglotLog, "Adapter->Engine: setoption name Ponder value true"));
@@ -393,9 +423,10 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
 std::string setupName(const ::testing::TestParamInfo<MatchSetup>& info) { return info.param.name; }
 
 // A short match on each path, from an opening that the front end enters in
-// force mode (the soak below starts from the initial position); on the UCI
-// path once more with pondering, which polyglot asks of the engine through
-// go ponder and ponderhit because it offers the Ponder option; and one
+// force mode (the soak below starts from the initial position); on both
+// paths once more with pondering, which xboard asks for with hard and
+// polyglot through go ponder and ponderhit because the engine offers the
+// Ponder option; and one
 // game in xboard without -matchPause, where ping and pong keep it in step.
 const char* const NAJDORF = "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6";
 INSTANTIATE_TEST_SUITE_P(
@@ -403,6 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MatchSetup{"xboard", false, 2, "0:05", "0.1", 0, false, NAJDORF},
                       MatchSetup{"xboard_ping", false, 1, "0:03", "0.1", 0, false, NAJDORF, ""},
                       MatchSetup{"xboard_two_threads", false, 2, "0:05", "0.1", 0, false, NAJDORF, "1000", 2},
+                      MatchSetup{"xboard_ponder", false, 2, "0:05", "0.1", 0, true, NAJDORF},
                       MatchSetup{"polyglot", true, 2, "0:05", "0.1", 0, false, NAJDORF},
                       MatchSetup{"polyglot_ponder", true, 2, "0:05", "0.1", 0, true, NAJDORF}),
     setupName);
@@ -420,8 +452,8 @@ INSTANTIATE_TEST_SUITE_P(Match960, MatchGames,
                          setupName);
 
 // The soak: many fast games, one second plus 10 ms a move, and 40 moves in
-// 10 seconds; the front end ponders (the engine itself never does in XBoard
-// mode; through polyglot it ponders when asked by go ponder).
+// 10 seconds; the engine ponders (under XBoard after hard, through polyglot
+// when asked by go ponder).
 INSTANTIATE_TEST_SUITE_P(
     MatchSoak, MatchGames,
     ::testing::Values(MatchSetup{"xboard_bullet", false, 12, "0:01", "0.01", 0, true, ""},

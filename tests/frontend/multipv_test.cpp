@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -98,6 +99,47 @@ TEST_F(FrontEnd, MultiPvLinesInEveryProtocol) {
     for (const std::string& line : printed) numbered += line.find(" multipv ") != std::string::npos;
     EXPECT_EQ(numbered, std::string(c.what) == "UCI" ? 6 : 0);
     EXPECT_EQ(countPrefix(printed, c.result), 1);
+  }
+}
+
+// XBoard's status bar shows the last line it got: under XBoard line 1, the
+// best, comes last at every depth and is the move played; UCI numbers the
+// lines and gives them best first.
+TEST_F(FrontEnd, XboardShowsLineOneLast) {
+  const char* const fen = "r1bq1rk1/pp3ppp/2n2n2/3p4/1b1P4/2NB1N2/PP3PPP/R1BQ1RK1 w - - 0 10";
+  for (const bool uci : {false, true}) {
+    SCOPED_TRACE(uci ? "UCI" : "XBoard");
+    resetEngineState();
+    startCapture();
+    const std::vector<std::string> lines =
+        uci ? std::vector<std::string>{"uci", "setoption name MultiPV value 3",
+                                       std::string("position fen ") + fen, "go depth 6"}
+            : std::vector<std::string>{
+                  "xboard", "protover 2", "option MultiPV=3", "sd 6", std::string("setboard ") + fen, "go"};
+    for (const std::string& line : lines) handleLine(line);
+    ASSERT_TRUE(waitUntilIdle());
+    const std::vector<std::string> printed = stopCapture();
+    // depth -> the scores in the order printed
+    std::map<int, std::vector<int>> scores;
+    for (const std::string& line : printed) {
+      if (!isThinkingLine(line) || startsWith(line, "info nodes ")) continue;
+      std::istringstream words(line);
+      std::string word;
+      int depth = 0, score = 0;
+      if (uci)
+        words >> word >> word >> depth >> word >> word >> word >> word >> score;
+      else
+        words >> depth >> score;
+      scores[depth].push_back(score);
+    }
+    ASSERT_EQ(scores.size(), 5u);  // depths 2 to 6
+    for (const auto& [depth, shown] : scores) {
+      SCOPED_TRACE(depth);
+      ASSERT_EQ(shown.size(), 3u);
+      const int best = uci ? shown.front() : shown.back();
+      EXPECT_EQ(best, *std::max_element(shown.begin(), shown.end()));
+      EXPECT_GE(shown[uci ? 1 : 0], shown[uci ? 2 : 1]);  // line 2, then line 3
+    }
   }
 }
 

@@ -60,7 +60,7 @@ TEST_F(FrontEnd, BothProtocolsAnnounceTheSameOptions) {
   const std::map<std::string, Announced> uci = uciAnnounced();
   const std::map<std::string, Announced> xboard = xboardAnnounced();
   ASSERT_EQ(uci.size(), optionTable().size());
-  EXPECT_EQ(xboard.size(), 5u);  // Hash, Threads and Ponder are not XBoard options
+  EXPECT_EQ(xboard.size(), 6u);  // Hash, Threads and Ponder are not XBoard options
   for (const auto& [name, a] : xboard) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(uci.count(name));

@@ -36,7 +36,8 @@ TEST_F(Uci, IdentifiesItself) {
           "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
           "option name Move Overhead type spin default 0 min 0 max 5000",
           "option name OwnBook type check default false", "option name Book File type string default <empty>",
-          "option name UCI_Chess960 type check default false", "uciok"}));
+          "option name UCI_Chess960 type check default false",
+        "option name Root Shuffle type check default true", "uciok"}));
   EXPECT_TRUE(uciMode);
   EXPECT_TRUE(xboardMode);
   EXPECT_EQ(handle({"isready"}), (std::vector<std::string>{"readyok"}));
@@ -146,12 +147,16 @@ TEST_F(Uci, PositionAndItsMoveList) {
   }
 }
 
-TEST_F(Uci, PositionFromFenKeepsTheTable) {
+// a position is no new game: the table stays, from FEN or from the
+// initial position, as it stays across XBoard's moves; ucinewgame empties it
+TEST_F(Uci, PositionKeepsTheTable) {
   handle({"setoption name Hash value 1"});
   transTable.store(0, 12345, 0, NO_MOVE, 3, 1, 0, 0);
   handle({"position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"});
   EXPECT_NE(transTable.usedBytes(), 0u);
-  handle({"position startpos"});
+  handle({"position startpos moves e2e4"});
+  EXPECT_NE(transTable.usedBytes(), 0u);
+  handle({"ucinewgame"});
   EXPECT_EQ(transTable.usedBytes(), 0u);
   handle({"setoption name Hash value 64"});
 }

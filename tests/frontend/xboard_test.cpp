@@ -79,7 +79,8 @@ TEST_F(FrontEnd, ProtocolAnnouncements) {
             (std::vector<std::string>{"feature ping=1 smp=1 variants=\"normal,fischerandom\" "
                                       "option=\"MultiPV -spin 1 1 256\" option=\"Clear Hash "
                                       "-button\" option=\"Move Overhead -spin 0 0 5000\" "
-                                      "option=\"OwnBook -check 0\" option=\"Book File -file \"",
+                                      "option=\"OwnBook -check 0\" option=\"Book File -file \" "
+                                      "option=\"Root Shuffle -check 1\"",
                                       "feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 "
                                       "pause=0 usermove=0 time=1 draw=0 sigterm=0 sigint=0 memory=1 "
                                       "done=1 "}));
