@@ -84,7 +84,7 @@ void Worker::printLines() {
   const double micros = elapsedSearchMicros();
   for (int i = 0; i < lines_->shownCount; ++i) {
     const RootLine& l = lines_->shown[i];
-    printPvLine(pos, {l.depth, l.score, nodeCount, micros, l.line.moves, l.line.length, i + 1});
+    printPvLine(pos, {l.depth, l.score, nodeCount, micros, l.line.moves, l.line.length, i + 1, selDepth});
   }
 }
 
