@@ -123,7 +123,7 @@ TEST_F(TableLine, OnlyUciLinesGoOn) {
 
 // Forced mates, searched twice as in a game, where the table the first
 // search left cuts the second one's line short: the printed line reaches
-// the mate its score claims.
+// the mate its score claims, and the reply to ponder on comes from it.
 TEST_F(TableLine, MateLinesReachTheMate) {
   struct Case {
     const char* fen;
@@ -141,7 +141,8 @@ TEST_F(TableLine, MateLinesReachTheMate) {
     setUntimedSearch(c.depth);
     runCapturedSearch();
     worker.pos = gameBoard();
-    const auto info = linesStartingWith(runCapturedSearch(), "info depth ");
+    const std::vector<std::string> lines = runCapturedSearch();
+    const auto info = linesStartingWith(lines, "info depth ");
     ASSERT_FALSE(info.empty()) << c.fen;
     const std::string& last = info.back();
     const std::vector<std::string> printedLine = pvWords(last);
@@ -150,6 +151,10 @@ TEST_F(TableLine, MateLinesReachTheMate) {
     EXPECT_LT(int(worker.pv[0].length), 2 * c.mateIn - 1) << c.fen << ": the searched line was not cut";
     EXPECT_EQ(int(printedLine.size()), 2 * c.mateIn - 1) << c.fen << ": " << last;
     EXPECT_TRUE(endsInMate(c.fen, printedLine)) << c.fen << ": " << last;
+    // the searched line has one move: the reply to ponder on is the table's
+    if (worker.pv[0].length == 1 && printedLine.size() >= 2) {
+      EXPECT_TRUE(printed(lines, "bestmove " + printedLine[0] + " ponder " + printedLine[1])) << c.fen;
+    }
   }
 }
 
