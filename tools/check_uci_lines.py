@@ -117,7 +117,7 @@ def main():
     parser.add_argument("logs", nargs="+")
     args = parser.parse_args()
     oracle = Oracle(args.stockfish)
-    totals = dict(searches=0, thinking=0, currmove=0, bound=0, mate=0, mateReached=0, extended=0)
+    totals = dict(searches=0, thinking=0, currmove=0, bound=0, boundMate=0, mate=0, mateReached=0)
     faults, failHighKept, shortMates = [], [], []
 
     for path in args.logs:
@@ -147,7 +147,11 @@ def main():
                     continue
                 if bound:
                     totals["bound"] += 1
-                if kind != "mate" or bound:
+                if kind != "mate":
+                    continue
+                if bound:
+                    # a bound claims no mate of that length; counted, not judged
+                    totals["boundMate"] += 1
                     continue
                 totals["mate"] += 1
                 n = int(value)
@@ -181,7 +185,10 @@ def main():
         f"{totals['searches']} searches, {totals['thinking']} thinking lines "
         f"({totals['bound']} bounds), {totals['currmove']} current-move lines"
     )
-    print(f"{totals['mate']} exact mate lines, {totals['mateReached']} reach the mate they claim")
+    print(
+        f"{totals['mate']} exact mate lines, {totals['mateReached']} reach the mate they claim; "
+        f"{totals['boundMate']} mate bounds"
+    )
     if failHighKept:
         print(f"\n{len(failHighKept)} best moves kept on a fail-high whose re-search the clock cut:")
         print("\n".join(failHighKept))

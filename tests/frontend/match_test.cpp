@@ -281,11 +281,13 @@ class MatchGames : public ::testing::TestWithParam<MatchSetup> {
 TEST_P(MatchGames, EndWithoutFaultOfOurs) {
   const MatchSetup& setup = GetParam();
   std::vector<std::string> tools = {"xboard", "Xvfb", "phalanx"};
-  if (setup.uci) tools.push_back("polyglot");
+  // the checker of the UCI lines asks stockfish about the rules
+  if (setup.uci) tools.insert(tools.end(), {"polyglot", "python3", "stockfish"});
   for (const std::string& tool : tools) {
     if (installed(tool)) continue;
-    if (std::getenv("CI")) FAIL() << tool << " is not installed (Debian: xboard xvfb xauth polyglot phalanx)";
-    GTEST_SKIP() << tool << " is not installed (Debian: xboard xvfb xauth polyglot phalanx)";
+    const char* packages = " is not installed (Debian: xboard xvfb xauth polyglot phalanx python3 stockfish)";
+    if (std::getenv("CI")) FAIL() << tool << packages;
+    GTEST_SKIP() << tool << packages;
   }
   dir_ = makePrivateDir();
   ASSERT_FALSE(dir_.empty());
@@ -347,6 +349,17 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
   std::string shown;
   for (size_t i = 0; i < faults.size() && i < 10; i++) shown += "\n  " + faults[i];
   EXPECT_TRUE(faults.empty()) << faults.size() << " fault lines from the engine, the first ones:" << shown;
+
+  if (setup.uci) {
+    // every thinking line parses and is legal, every best move agrees with
+    // the lines before it, every exact mate line reaches its mate
+    const std::string check =
+        "python3 " + shellWord(std::string(TARVIK_SOURCE_DIR) + "/tools/check_uci_lines.py") + " " +
+        shellWord(dir_ + "/first/polyglot.log") + " > " + shellWord(dir_ + "/lines.txt") + " 2>&1";
+    const int checked = std::system(check.c_str());
+    EXPECT_EQ(checked, 0) << readFile(dir_ + "/lines.txt");
+    std::cout << setup.name << ": " << readFile(dir_ + "/lines.txt");
+  }
 
   if (!setup.uci) {
     // xboard asks before every game, and every ping is answered but perhaps
