@@ -85,30 +85,36 @@ def plies_of(fen):
 
 
 def searches(path):
-    """(position, [info lines], bestmove line or None, line numbers) per search"""
-    position, lines, first = None, [], 0
+    """(position, [info lines], bestmove line) per go, in order. A go's
+    search prints until its bestmove, which may come after the front end has
+    sent the next position (a ponder search that the opponent's move ended),
+    so each go keeps the position it was sent for, and the lines go to the
+    oldest go still without its bestmove."""
+    position, pending = None, []
     with open(path, errors="replace") as log:
         for number, raw in enumerate(log, 1):
             raw = raw.rstrip("\n")
             sent = re.match(r"^[0-9.]+ Adapter->Engine: (.*)$", raw) or re.match(r"^> (.*)$", raw)
             read = re.match(r"^[0-9.]+ Engine->Adapter: (.*)$", raw)
             if not sent and not read:
-                if " Adapter->" in raw or " ->Adapter" in raw or "POLYGLOT" in raw or "->GUI" in raw or "GUI->" in raw:
-                    continue
+                if re.match(r"^[0-9.]+ ", raw):
+                    continue  # the adapter's own lines
                 read = re.match(r"^(.*)$", raw)
             if sent:
                 text = sent.group(1).strip()
                 if text.startswith("position "):
-                    position, lines, first = text, [], number
+                    position = text
+                elif (text == "go" or text.startswith("go ")) and position is not None:
+                    pending.append((position, []))
                 continue
             text = read.group(1).strip()
-            if position is None:
+            if not pending:
                 continue
             if text.startswith("info "):
-                lines.append((number, text))
+                pending[0][1].append((number, text))
             elif text.startswith("bestmove"):
-                yield position, lines, (number, text), first
-                lines = []
+                goPosition, lines = pending.pop(0)
+                yield goPosition, lines, (number, text)
 
 
 def main():
@@ -121,7 +127,7 @@ def main():
     faults, failHighKept, shortMates = [], [], []
 
     for path in args.logs:
-        for position, infos, (bestAt, bestText), _ in searches(path):
+        for position, infos, (bestAt, bestText) in searches(path):
             totals["searches"] += 1
             rootFen, _, _ = oracle.board(position, [])
             rootPlies = plies_of(rootFen)
