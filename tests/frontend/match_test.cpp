@@ -428,6 +428,50 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the reading of xboard's files, on texts xboard 4.9.1 wrote --------------
 
+// The checker the UCI matches run, on a transcript with one fault of each
+// kind it looks for and the two cases it only lists.
+TEST(LineChecker, FindsEachSeededFault) {
+  for (const char* tool : {"python3", "stockfish"}) {
+    if (installed(tool)) continue;
+    if (std::getenv("CI")) FAIL() << tool << " is not installed";
+    GTEST_SKIP() << tool << " is not installed";
+  }
+  const std::string dir = makePrivateDir();
+  ASSERT_FALSE(dir.empty());
+  std::ofstream(dir + "/lines.log") <<
+      R"(> position startpos
+> go depth 3
+info depth 2 seldepth 3 score cp 10 time 0 nodes 5 nps 100 hashfull 0 pv e2e4 e7e5
+info depth 3 seldepth 3 score cp 15 lowerbound time 0 nodes 5 nps 100 hashfull 0 pv d2d4
+bestmove d2d4
+> position startpos
+> go depth 3
+info depth 2 seldepth 3 score cp 10 time 0 nodes 5 nps 100 hashfull 0 pv e2e4 e7e4
+info depth 2 score cp 10 time 0 nodes 5 pv e2e4
+info depth 3 seldepth 3 score cp 15 time 0 nodes 5 nps 100 hashfull 0 pv d2d4
+bestmove e2e4 ponder e2e4
+> position startpos moves f2f3 e7e5
+> go depth 3
+info depth 3 seldepth 3 score mate -1 time 0 nodes 5 nps 100 hashfull 0 pv g2g4 d8h4
+info depth 3 seldepth 3 score mate -2 time 0 nodes 5 nps 100 hashfull 0 pv b1c3
+bestmove b1c3
+)";
+  const std::string command = "python3 " + std::string(TARVIK_SOURCE_DIR) + "/tools/check_uci_lines.py " +
+                              dir + "/lines.log > " + dir + "/out.txt 2>&1";
+  const int status = std::system(command.c_str());
+  const std::string out = readFile(dir + "/out.txt");
+  EXPECT_NE(status, 0) << out;
+  for (const char* expected :
+       {"3 searches, 6 thinking lines (1 bounds)", "2 exact mate lines, 1 reach the mate they claim",
+        "1 best moves kept on a fail-high",
+        "lines.log:15: the table holds no move for the position at its end",
+        "4 faults:", "lines.log:9: does not parse", "lines.log:8: a move of the line is illegal",
+        "lines.log:11: the ponder move is illegal",
+        "lines.log:11: bestmove e2e4 ponder e2e4, but the last exact line is"})
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(GameFileReading, TellsHowEachGameEnded) {
   struct Case {
     const char* movetext;
