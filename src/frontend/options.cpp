@@ -281,7 +281,8 @@ Move bookMoveForLaunch() {
   const Move move = chooseBookMove(gameBoard(), &problem);
   // a lookup that finds the file unsorted or unreadable closes the book
   if (!problem.empty())
-    tellUser("book file '" + bookFilePath + "' " + problem + (bookLoaded() ? "" : ": playing without a book"));
+    tellUser("book file '" + bookFilePath + "' " + problem +
+             (bookLoaded() ? "" : ": playing without a book"));
   return move;
 }
 

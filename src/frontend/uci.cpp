@@ -14,6 +14,7 @@
 #include "frontend/shared.h"
 #include "frontend/words.h"
 #include "search/rootmoves.h"
+#include "search/settings.h"
 #include "textout.h"
 #include "timectl/timecontrol.h"
 
@@ -27,6 +28,7 @@ void clearGoSettings() {
   leaveAnalyzeMode();
   endPondering();
   setSearchMoves({});
+  setMateGoal(0);
 }
 
 // the value word of a go keyword; missing, non-numeric or negative values
@@ -60,18 +62,26 @@ void applyGoValue(const std::string& keyword, const std::string& value, bool val
     setGoDepth(readInt32(value));
   } else if (keyword == "nodes") {
     setGoNodes(readInt32(value));
+  } else if (keyword == "mate") {
+    // searched with no clock, until the mate or the stop
+    const int32_t moves = readInt32(value);
+    if (moves < 1) {
+      tellUser("go mate needs a number of moves of 1 or more, not '" + value + "'");
+      return;
+    }
+    setGoDepth(NO_DEPTH_LIMIT);
+    setMateGoal(moves);
   }
 }
 
 bool takesValue(const std::string& word) {
-  static const char* const KEYWORDS[] = {"wtime",     "btime",    "winc",  "binc",
-                                         "movestogo", "movetime", "depth", "nodes"};
+  static const char* const KEYWORDS[] = {"wtime",    "btime", "winc",  "binc", "movestogo",
+                                         "movetime", "depth", "nodes", "mate"};
   return std::find(std::begin(KEYWORDS), std::end(KEYWORDS), word) != std::end(KEYWORDS);
 }
 
 bool endsSearchMoves(const std::string& word) {
-  return takesValue(word) || word == "infinite" || word == "ponder" || word == "searchmoves" ||
-         word == "mate";
+  return takesValue(word) || word == "infinite" || word == "ponder" || word == "searchmoves";
 }
 
 // the moves after searchmoves, up to the next keyword of go: the legal ones

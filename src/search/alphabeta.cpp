@@ -22,6 +22,7 @@
 
 void Worker::countNode() {
   tally(&SearchStatistics::nodes);
+  noteSelDepth();
   if ((nodeCount() & NODE_POLL_MASK) == NODE_POLL_MASK) pollSearch();
 }
 

@@ -42,7 +42,7 @@ bool Worker::isDraw() const {
 // the last capture or pawn move and stops at a null move of the search; a
 // castling right lost on the way is in the key, so no position before that
 // loss can match.
-bool Worker::isRepetition() const {
+bool repeatsEarlierPosition(const Position& pos) {
   if (pos.reversibleCount < MIN_REPETITION_DISTANCE) return false;
   int reach = std::min(
       {int(pos.reversibleCount), pos.ply - pos.repetitionFloor, pos.ply + GAME_KEYS, pos.ply + pos.gamePly});
@@ -51,3 +51,5 @@ bool Worker::isRepetition() const {
     if (pos.keyHistory[pos.ply + GAME_KEYS - d] == pos.hashKey) return true;
   return false;
 }
+
+bool Worker::isRepetition() const { return repeatsEarlierPosition(pos); }

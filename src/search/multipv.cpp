@@ -29,14 +29,15 @@ constexpr double LONG_ITERATION_MICROS = 1000000.0;
 // XBoard's status bar shows the last line it got: there line 1 comes last,
 // after the others in their order, so that the bar shows the move the
 // engine would play; UCI and the console print the lines in order
-void printLineSet(const Position& pos, const RootLine* lines, int count, uint64_t nodes, double micros) {
+void printLineSet(const Position& pos, const RootLine* lines, int count, uint64_t nodes, double micros,
+                  int selDepth) {
+  const auto print = [&](int i) {
+    const RootLine& l = lines[i];
+    printPvLine(pos, {l.depth, l.score, nodes, micros, l.line.moves, l.line.length, i + 1, selDepth});
+  };
   const bool lineOneLast = xboardMode && !uciMode && count > 1;
-  for (int i = lineOneLast ? 1 : 0; i < count; ++i)
-    printPvLine(pos, {lines[i].depth, lines[i].score, nodes, micros, lines[i].line.moves,
-                      lines[i].line.length, i + 1});
-  if (lineOneLast)
-    printPvLine(
-        pos, {lines[0].depth, lines[0].score, nodes, micros, lines[0].line.moves, lines[0].line.length, 1});
+  for (int i = lineOneLast ? 1 : 0; i < count; ++i) print(i);
+  if (lineOneLast) print(0);
 }
 
 }  // namespace
@@ -96,7 +97,8 @@ void Worker::settleLines() {
 }
 
 void Worker::printLines() {
-  printLineSet(pos, lines_->shown, lines_->shownCount, nodesAllThreads(*this), elapsedSearchMicros());
+  printLineSet(pos, lines_->shown, lines_->shownCount, nodesAllThreads(*this), elapsedSearchMicros(),
+               selDepth);
 }
 
 // the lines in front, in their order, the other moves behind in theirs
@@ -146,7 +148,7 @@ void Worker::searchLine(Move move, int depth) {
   if (micros < LONG_ITERATION_MICROS) return;
   // the move is still made here: the lines are printed from the root
   pos.unmakeMove(move);
-  printLineSet(pos, l.fresh, l.freshCount, nodesAllThreads(*this), micros);
+  printLineSet(pos, l.fresh, l.freshCount, nodesAllThreads(*this), micros, selDepth);
   pos.makeMove(move);
   pos.updateScoresForMove(move);
 }

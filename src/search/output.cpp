@@ -1,5 +1,6 @@
 #include "search/output.h"
 
+#include <algorithm>
 #include <atomic>
 #include <iomanip>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "board/position.h"
 #include "flags.h"
 #include "hash/transtable.h"
+#include "search/tableline.h"
 #include "textout.h"
 #include "timectl/timecontrol.h"
 
@@ -24,9 +26,26 @@ std::string scoreForUci(int score) {
   return " score mate " + std::to_string((MATE_SCORE + 1 - score) / 2);
 }
 
+const char* boundWord(ScoreBound bound) {
+  switch (bound) {
+    case ScoreBound::Lower:
+      return " lowerbound";
+    case ScoreBound::Upper:
+      return " upperbound";
+    default:
+      return "";
+  }
+}
+
 uint64_t tableCapacity() {
   const uint64_t entries = uint64_t(transTable.bucketCount) * transTable.bucketSize;
   return entries == 0 ? 1 : entries;  // a table of size 0 counts as one empty entry
+}
+
+uint64_t hashFullPerMille() { return transTable.usedBytes() * 1000 / (tableCapacity() * ENTRY_BYTES); }
+
+uint64_t nodesPerSecond(uint64_t nodes, double elapsedMicros) {
+  return uint64_t(double(nodes * 1000000) / (elapsedMicros + 1.0));
 }
 
 // x * 100 / d in one decimal; a zero denominator is set to 1 for good
@@ -46,14 +65,21 @@ std::string percentRow(const uint64_t* counts, uint64_t& total) {
 std::string pvLineText(const Position& pos, const ThinkingReport& report) {
   const bool uci = uciMode;  // one format for the whole line
   const int64_t ms = int64_t(report.elapsedMicros / 1000.0);
-  const std::string moves = pos.pvText(report.pv, report.pvLength, uci);
   std::ostringstream out;
   if (uci) {
-    out << "info depth " << report.depth;
+    Move line[MAX_PLY];
+    const int searched = std::clamp(report.pvLength, 0, MAX_PLY);
+    std::copy(report.pv, report.pv + searched, line);
+    const int length =
+        extendLineFromTable(pos, line, searched, lineTarget(report.score, report.depth), MAX_PLY);
+    out << "info depth " << report.depth << " seldepth " << report.selDepth;
     if (report.multiPv > 0) out << " multipv " << report.multiPv;
-    out << scoreForUci(report.score) << " time " << ms << " nodes " << report.nodes << " pv " << moves;
+    out << scoreForUci(report.score) << boundWord(report.bound) << " time " << ms << " nodes " << report.nodes
+        << " nps " << nodesPerSecond(report.nodes, report.elapsedMicros) << " hashfull " << hashFullPerMille()
+        << " pv " << pos.pvText(line, length, true);
     return out.str();
   }
+  const std::string moves = pos.pvText(report.pv, report.pvLength, false);
   out << std::left << std::setw(DEPTH_WIDTH) << report.depth << std::setw(SCORE_WIDTH) << report.score
       << std::setw(TIME_WIDTH) << ms / 10 << std::setw(NODES_WIDTH) << report.nodes << " " << moves;
   return out.str();
@@ -70,11 +96,9 @@ void printBookLine(const Position& pos, Move move) { writeLine(bookLineText(pos,
 
 std::string currentMoveText(const CurrentMoveReport& report) {
   const std::string text = coordinateText(report.from, moveTo(report.move), movePromo(report.move));
-  const uint64_t nps = uint64_t(double(report.nodes * 1000000) / (report.elapsedMicros + 1.0));
-  const uint64_t fill = transTable.usedBytes() * 1000 / (tableCapacity() * ENTRY_BYTES);
   std::ostringstream out;
-  out << "info nodes " << report.nodes << " nps " << nps << " currmove " << text << " currmovenumber "
-      << report.number << " hashfull " << fill;
+  out << "info nodes " << report.nodes << " nps " << nodesPerSecond(report.nodes, report.elapsedMicros)
+      << " currmove " << text << " currmovenumber " << report.number << " hashfull " << hashFullPerMille();
   return out.str();
 }
 

@@ -11,6 +11,10 @@
 #include "board/position.h"
 #include "types.h"
 
+// what the score of a thinking line is: the line's value, or only a bound on
+// it (a null window that failed high gives a lower bound)
+enum class ScoreBound { Exact, Lower, Upper };
+
 // what a thinking line shows: the line of moves starts at the current position
 struct ThinkingReport {
   int depth;
@@ -19,7 +23,9 @@ struct ThinkingReport {
   double elapsedMicros;
   const Move* pv;
   int pvLength;
-  int multiPv = 0;  // the line's number among several best lines; 0: the only line
+  int multiPv = 0;   // the line's number among several best lines; 0: the only line
+  int selDepth = 0;  // the deepest ply the search reached, quiescence included
+  ScoreBound bound = ScoreBound::Exact;
 };
 
 // the root move being searched, already made on the board
@@ -57,6 +63,9 @@ struct SearchStatistics {
   double timeSpent;
 };
 
+// In UCI a line that ends before the depth it was searched to, or before the
+// mate its score claims, goes on with the moves the table holds (see
+// search/tableline.h); the XBoard and console columns show the line as searched.
 std::string pvLineText(const Position& pos, const ThinkingReport& report);
 void printPvLine(const Position& pos, const ThinkingReport& report);
 // the one thinking line of a move from the opening book

@@ -29,6 +29,7 @@ void Worker::countQuiescenceNode() {
 
 int Worker::quiesce(int alpha, int beta) {
   pv[pos.ply].length = 0;
+  noteSelDepth();
   if (pos.ply > SEARCH_PLY_LIMIT) return DRAW_SCORE;
   pos.saveScores();
 

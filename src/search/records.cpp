@@ -37,6 +37,7 @@ void Worker::resetSearchRecords() {
   for (int i = 0; i < COUNTED_MOVE_INDICES; i++) c.cutAtMove[i] = c.qCutAtMove[i] = 0;
   c.hashProbes = c.hashValueCuts = c.hashMoveTries = c.hashMoveCuts = 0;
   c.nullMoveProbes = c.nullMoveCutoffs = c.futilityProbes = c.futilityHits = 0;
+  selDepth = 0;
   for (PvLine& line : pv) {
     line.length = 0;
     for (Move& m : line.moves) m &= 0x0000FF00u;  // the slot byte is left as it was

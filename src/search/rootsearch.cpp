@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "search/records.h"
 #include "search/rootmoves.h"
 #include "search/searchparams.h"
+#include "search/tableline.h"
 #include "search/threads.h"
 #include "search/worker.h"
 #include "timectl/timecontrol.h"
@@ -41,8 +43,16 @@ bool consoleMode() { return !uciMode && !xboardMode; }
 
 }  // namespace
 
-ThinkingReport Worker::thinking(int score, const Move* line, int length) {
-  return {int(iterationDepth), score, nodesAllThreads(*this), elapsedSearchMicros(), line, length};
+ThinkingReport Worker::thinking(int score, const Move* line, int length, ScoreBound bound) {
+  return {int(iterationDepth),
+          score,
+          nodesAllThreads(*this),
+          elapsedSearchMicros(),
+          line,
+          length,
+          0,
+          selDepth,
+          bound};
 }
 
 void Worker::printBestLine(int score) {
@@ -81,18 +91,31 @@ namespace {
 // UCI forbids bestmove before stop or ponderhit in an infinite or ponder
 // search, however early the search itself is done: by its depth or by its
 // node limit, which raises stopSearch but is no stop of the front end's.
-// An XBoard ponder search waits the same way for the opponent's move.
-void holdUntilReleased() {
+// An XBoard ponder search waits the same way for the opponent's move, and a
+// UCI go mate that found no mate when nothing but the stop can end it.
+void holdUntilReleased(bool heldForMate) {
   if (!uciMode && !pondering) return;
-  while (!stopRequested && (pondering || (uciMode && analyzeMode)))
+  while (!stopRequested && (pondering || (uciMode && (analyzeMode || heldForMate))))
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 }  // namespace
 
+bool Worker::mateGoalReached(int score) const {
+  const int moves = std::min(settings.mateMoves, MAX_PLY);
+  return moves > 0 && score >= MATE_SCORE - (2 * moves - 1);
+}
+
+bool Worker::waitsForMate(int score) const {
+  return settings.mateMoves > 0 && !mateGoalReached(score) && std::isinf(timeSettings.timeToThink) &&
+         timeSettings.depthLimit >= NO_DEPTH_LIMIT && timeSettings.nodeLimit == 0;
+}
+
 bool Worker::shouldStopAfterIteration(int score) const {
   if (analyzeMode || pondering) return false;
   if (timeSettings.timeSpent > timeSettings.timeToThink && timeSettings.nodeLimit == 0) return true;
+  // go mate N: that mate or nothing; a longer one, or one against us, searches on
+  if (settings.mateMoves > 0) return mateGoalReached(score) && !searchStopped();
   if (std::abs(score) > MATE_BOUND && !searchStopped()) return true;
   return rootMoveCount == 1 && iterationDepth >= SINGLE_MOVE_MAX_DEPTH;
 }
@@ -154,6 +177,11 @@ SearchResult Worker::resultOf(int score) {
   result.hasMove = rootMoveCount > 0;
   result.bestMove = pv[0].moves[0];
   result.ponderMove = pv[0].length > 1 ? pv[0].moves[1] : NO_MOVE;
+  // UCI names a reply from the table when the search's line has none
+  if (uciMode && pv[0].length == 1) {
+    Move line[2] = {pv[0].moves[0], NO_MOVE};
+    if (extendLineFromTable(pos, line, 1, 2, 2) == 2) result.ponderMove = line[1];
+  }
   result.score = score;
   result.resign = decideResignation(score);
   return result;
@@ -255,7 +283,7 @@ int Worker::searchRoot(int depth, int alpha, int beta) {
 
 void Worker::printFailHigh(Move move, int score) {
   pos.unmakeMove(move);
-  printPvLine(pos, thinking(score, &move, 1));
+  printPvLine(pos, thinking(score, &move, 1, ScoreBound::Lower));
   pos.makeMove(move);
   pos.updateScoresForMove(move);
 }
@@ -303,7 +331,7 @@ SearchResult Worker::iterativeDeepening() {
   int score = DRAW_SCORE;
   if (searchStopped()) noteTimeSpent();
   const bool decided = deepen(score);
-  holdUntilReleased();
+  holdUntilReleased(decides() && waitsForMate(score));
   const SearchStatistics helpers = stopHelpers(*this);
 
   // 4. a ponder search that ran into its exact time ends its pondering

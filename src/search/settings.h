@@ -14,7 +14,13 @@ struct SearchSettings {
   bool shuffleRoot = true;
   // the root moves a UCI go searchmoves allowed; none: every move
   std::vector<Move> searchMoves;
+  // go mate N: the search ends once it has proved a mate in N moves or fewer
+  // for the side to move, and not on any other mate; 0: no such goal
+  int mateMoves = 0;
 };
+
+// go mate N for the next search (0: none), used up by nextSearchSettings
+void setMateGoal(int moves);
 
 // the options as they stand now, and the search moves set for the next
 // search, which this uses up

@@ -44,6 +44,8 @@ class Worker {
   // the counters of this worker's search (its timeSpent unused); the killer
   // counters are never reset on the deciding worker
   SearchStatistics counts{};
+  // the deepest ply this worker's search reached, quiescence included
+  int selDepth = 0;
   Move rootMoves[MAX_MOVES] = {};
   uint32_t rootMoveCount = 0;
   uint32_t rootMoveIndex = 0;
@@ -140,6 +142,9 @@ class Worker {
 
   // alphabeta.cpp
   void countNode();
+  void noteSelDepth() {
+    if (pos.ply > selDepth) selDepth = pos.ply;
+  }
   int lateMoveReduction(Move move, int depth, int legal, bool inCheck) const;
   int searchLaterMove(Move move, int depth, int alpha, int beta, int legal, bool inCheck);
   void countFirstMoveCut(Move move, bool hashMoveTaken);
@@ -165,12 +170,16 @@ class Worker {
   // rootmoves.cpp
   void shuffleFirstMoves();
   // rootsearch.cpp
-  ThinkingReport thinking(int score, const Move* line, int length);
+  ThinkingReport thinking(int score, const Move* line, int length, ScoreBound bound = ScoreBound::Exact);
   void printBestLine(int score);
   int searchFullWindow(int depth, int alpha, int beta);
   int searchScout(Move move, int depth, int alpha, int beta);
   void bringToFront(uint32_t index);
   bool shouldStopAfterIteration(int score) const;
+  // go mate N (settings.mateMoves): the score proves such a mate
+  bool mateGoalReached(int score) const;
+  // a go mate with no mate found and nothing but the stop to end it
+  bool waitsForMate(int score) const;
   bool decideResignation(int score);
   bool adoptHelpersIteration(int& score);
   SearchResult resultOf(int score);

@@ -4,6 +4,7 @@
 // switches during a search, and numbers past their range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -397,7 +398,10 @@ TEST(HostileFrontEnd, AnOptionSetDuringASearchCountsFromTheNextOne) {
   engine.send("go depth 5");
   std::vector<std::string> next;
   ASSERT_TRUE(engine.waitForPrefix("bestmove ", LONG_WAIT, &next));
-  EXPECT_GT(countPrefix(next, "info depth 5 multipv 3 "), 0);
+  const auto third = std::count_if(next.begin(), next.end(), [](const std::string& line) {
+    return startsWith(line, "info depth 5 seldepth ") && line.find(" multipv 3 score ") != std::string::npos;
+  });
+  EXPECT_GT(third, 0);
 }
 
 TEST(HostileFrontEnd, EveryGoGetsItsBestmoveInOrder) {

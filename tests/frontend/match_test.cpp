@@ -306,11 +306,15 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
   const MatchSetup& setup = GetParam();
   std::vector<std::string> tools = {"xboard", "Xvfb", setup.opponent};
   if (setup.uci || setup.opponentUci) tools.push_back("polyglot");
+  // the checker of the UCI lines asks stockfish about the rules
+  if (setup.uci) tools.insert(tools.end(), {"python3", "stockfish"});
   for (const std::string& tool : tools) {
     if (installed(tool)) continue;
-    if (std::getenv("CI"))
-      FAIL() << tool << " is not installed (Debian: xboard xvfb xauth polyglot " << setup.opponent << ")";
-    GTEST_SKIP() << tool << " is not installed (Debian: xboard xvfb xauth polyglot " << setup.opponent << ")";
+    const std::string packages =
+        std::string(" is not installed (Debian: xboard xvfb xauth polyglot python3 stockfish ") +
+        setup.opponent + ")";
+    if (std::getenv("CI")) FAIL() << tool << packages;
+    GTEST_SKIP() << tool << packages;
   }
   dir_ = makePrivateDir();
   ASSERT_FALSE(dir_.empty());
@@ -373,6 +377,17 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
   std::string shown;
   for (size_t i = 0; i < faults.size() && i < 10; i++) shown += "\n  " + faults[i];
   EXPECT_TRUE(faults.empty()) << faults.size() << " fault lines from the engine, the first ones:" << shown;
+
+  if (setup.uci) {
+    // every thinking line parses and is legal, every best move agrees with
+    // the lines before it, every exact mate line reaches its mate
+    const std::string check =
+        "python3 " + shellWord(std::string(TARVIK_SOURCE_DIR) + "/tools/check_uci_lines.py") + " " +
+        shellWord(dir_ + "/first/polyglot.log") + " > " + shellWord(dir_ + "/lines.txt") + " 2>&1";
+    const int checked = std::system(check.c_str());
+    EXPECT_EQ(checked, 0) << readFile(dir_ + "/lines.txt");
+    std::cout << setup.name << ": " << readFile(dir_ + "/lines.txt");
+  }
 
   if (!setup.uci) {
     // xboard asks before every game, and every ping is answered but perhaps
@@ -463,6 +478,50 @@ INSTANTIATE_TEST_SUITE_P(
     setupName);
 
 // ---- the reading of xboard's files, on texts xboard 4.9.1 wrote --------------
+
+// The checker the UCI matches run, on a transcript with one fault of each
+// kind it looks for and the two cases it only lists.
+TEST(LineChecker, FindsEachSeededFault) {
+  for (const char* tool : {"python3", "stockfish"}) {
+    if (installed(tool)) continue;
+    if (std::getenv("CI")) FAIL() << tool << " is not installed";
+    GTEST_SKIP() << tool << " is not installed";
+  }
+  const std::string dir = makePrivateDir();
+  ASSERT_FALSE(dir.empty());
+  std::ofstream(dir + "/lines.log") <<
+      R"(> position startpos
+> go depth 3
+info depth 2 seldepth 3 score cp 10 time 0 nodes 5 nps 100 hashfull 0 pv e2e4 e7e5
+info depth 3 seldepth 3 score cp 15 lowerbound time 0 nodes 5 nps 100 hashfull 0 pv d2d4
+bestmove d2d4
+> position startpos
+> go depth 3
+info depth 2 seldepth 3 score cp 10 time 0 nodes 5 nps 100 hashfull 0 pv e2e4 e7e4
+info depth 2 score cp 10 time 0 nodes 5 pv e2e4
+info depth 3 seldepth 3 score cp 15 time 0 nodes 5 nps 100 hashfull 0 pv d2d4
+bestmove e2e4 ponder e2e4
+> position startpos moves f2f3 e7e5
+> go depth 3
+info depth 3 seldepth 3 score mate -1 time 0 nodes 5 nps 100 hashfull 0 pv g2g4 d8h4
+info depth 3 seldepth 3 score mate -2 time 0 nodes 5 nps 100 hashfull 0 pv b1c3
+bestmove b1c3
+)";
+  const std::string command = "python3 " + std::string(TARVIK_SOURCE_DIR) + "/tools/check_uci_lines.py " +
+                              dir + "/lines.log > " + dir + "/out.txt 2>&1";
+  const int status = std::system(command.c_str());
+  const std::string out = readFile(dir + "/out.txt");
+  EXPECT_NE(status, 0) << out;
+  for (const char* expected :
+       {"3 searches, 6 thinking lines (1 bounds)", "2 exact mate lines, 1 reach the mate they claim",
+        "1 best moves kept on a fail-high",
+        "lines.log:15: the table holds no move for the position at its end",
+        "4 faults:", "lines.log:9: does not parse", "lines.log:8: a move of the line is illegal",
+        "lines.log:11: the ponder move is illegal",
+        "lines.log:11: bestmove e2e4 ponder e2e4, but the last exact line is"})
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+  std::filesystem::remove_all(dir);
+}
 
 TEST(GameFileReading, TellsHowEachGameEnded) {
   struct Case {

@@ -37,17 +37,33 @@ struct SearchLine {
   bool operator==(const SearchLine&) const = default;
 };
 
-// "info depth 6 score cp 12 time 3 nodes 4567 pv e2e4 e7e5"
+// "info depth 6 seldepth 9 score cp 12 time 3 nodes 4567 nps 8 hashfull 0 pv e2e4 e7e5":
+// the depth, the score and the nodes (XBoard does not mark a bound, so
+// neither does the comparison); a MultiPV line is none of ours
 bool readUciLine(const std::string& line, SearchLine& out) {
   std::istringstream in(line);
-  std::string info, key, kind, value;
+  std::string info, key;
   in >> info >> key;
   if (info != "info" || key != "depth") return false;
-  in >> out.depth >> key >> kind >> value;
-  if (key == "multipv") return false;
-  out.score = kind + " " + value;
-  in >> key >> value >> key >> out.nodes >> key;
-  return key == "pv";
+  in >> out.depth;
+  bool scored = false;
+  while (in >> key) {
+    if (key == "pv") return scored && !out.nodes.empty();
+    if (key == "multipv") return false;
+    if (key == "lowerbound" || key == "upperbound") continue;
+    if (key == "score") {
+      std::string kind, value;
+      in >> kind >> value;
+      out.score = kind + " " + value;
+      scored = true;
+    } else if (key == "nodes") {
+      in >> out.nodes;
+    } else {
+      std::string value;
+      in >> value;  // seldepth, time, nps, hashfull
+    }
+  }
+  return false;
 }
 
 // "6   12     0       4567         e2e4 e7e5"

@@ -273,7 +273,7 @@ TEST_F(Uci, FiftyMoveCountOutlivesALostCastlingRight) {
   std::string last;
   for (const std::string& line : lines)
     if (startsWith(line, "info depth 12 ")) last = line;
-  EXPECT_TRUE(startsWith(last, "info depth 12 score cp 0 ")) << last;
+  EXPECT_NE(last.find(" score cp 0 time "), std::string::npos) << last;
   EXPECT_EQ(countPrefix(lines, "bestmove "), 1);
 }
 
@@ -292,6 +292,51 @@ TEST_F(Uci, InfiniteSearchHoldsItsMoveUntilStop) {
   EXPECT_EQ(lines.back().find(" ponder "), std::string::npos);
   EXPECT_FALSE(engineBusy);
   EXPECT_FALSE(analyzeMode);
+}
+
+// go mate N answers once a mate in N or fewer is proved; a longer mate is
+// no answer, and the search goes on until stop, with nothing kept for the next go
+TEST_F(Uci, GoMateSearchesUntilTheMateOrTheStop) {
+  const std::string mateInThree = "position fen 8/8/4B3/k2K4/8/7R/8/8 w - - 0 1";
+  startCapture();
+  handleLine(mateInThree);
+  handleLine("go mate 3");
+  ASSERT_TRUE(waitUntilIdle(30.0));
+  std::vector<std::string> lines = stopCapture();
+  ASSERT_EQ(countPrefix(lines, "bestmove "), 1);
+  std::string last;
+  for (const std::string& line : lines)
+    if (startsWith(line, "info depth ")) last = line;
+  EXPECT_NE(last.find(" score mate 3 "), std::string::npos) << last;
+  EXPECT_EQ(lines.back().substr(9, 4), last.substr(last.find(" pv ") + 4, 4)) << lines.back();
+
+  startCapture();
+  handleLine(mateInThree);
+  handleLine("go mate 2");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(engineBusy);
+  handleLine("stop");
+  lines = stopCapture();
+  EXPECT_EQ(countPrefix(lines, "bestmove "), 1);
+  EXPECT_FALSE(engineBusy);
+
+  startCapture();
+  handleLine("go depth 3");
+  ASSERT_TRUE(waitUntilIdle(30.0));
+  EXPECT_EQ(countPrefix(stopCapture(), "bestmove "), 1);
+}
+
+// a go mate without a number of moves of 1 or more is said to be one
+TEST_F(Uci, GoMateNeedsAMoveCount) {
+  for (const char* go : {"go mate 0 depth 2", "go mate x depth 2"}) {
+    startCapture();
+    handleLine("position startpos");
+    handleLine(go);
+    ASSERT_TRUE(waitUntilIdle(30.0));
+    const std::vector<std::string> lines = stopCapture();
+    EXPECT_EQ(countPrefix(lines, "info string go mate needs "), 1) << go;
+    EXPECT_EQ(countPrefix(lines, "bestmove "), 1) << go;
+  }
 }
 
 // a go while a search runs ends that search as stop would, then starts

@@ -25,7 +25,8 @@ class MultiPv : public SearchTest {
   }
 };
 
-// one UCI line of several: "info depth D multipv K score cp X time T nodes N pv ..."
+// one UCI line of several: "info depth D seldepth S multipv K score cp X time T nodes N nps P hashfull H pv
+// ..."
 struct PrintedLine {
   int depth = -1, number = -1, score = 0;
   bool mate = false, bound = false;

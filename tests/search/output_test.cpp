@@ -21,8 +21,9 @@ class SearchOutput : public SearchTest {
     line[1] = e5;
     pos.saveScores();
   }
-  ThinkingReport thinking(int depth, int score, uint64_t nodeCount, double elapsedMicros) {
-    return {depth, score, nodeCount, elapsedMicros, line, 2};
+  ThinkingReport thinking(int depth, int score, uint64_t nodeCount, double elapsedMicros,
+                          ScoreBound bound = ScoreBound::Exact) {
+    return {depth, score, nodeCount, elapsedMicros, line, 2, 0, 9, bound};
   }
   Move line[2] = {NO_MOVE, NO_MOVE};
 };
@@ -31,7 +32,7 @@ TEST_F(SearchOutput, UciThinkingLine) {
   setOpeningLine();
   setMode(Mode::Uci);
   EXPECT_EQ(pvLineText(pos, thinking(5, 34, 12345, 1234567.0)),
-            "info depth 5 score cp 34 time 1234 nodes 12345 pv e2e4 e7e5 ");
+            "info depth 5 seldepth 9 score cp 34 time 1234 nodes 12345 nps 9999 hashfull 0 pv e2e4 e7e5 ");
   struct Case {
     int score;
     const char* text;
@@ -43,6 +44,31 @@ TEST_F(SearchOutput, UciThinkingLine) {
   for (const Case& c : cases) {
     const std::string text = pvLineText(pos, thinking(5, c.score, 12345, 0));
     EXPECT_NE(text.find(c.text), std::string::npos) << c.score << ": " << text;
+  }
+}
+
+// a bound is said as one after the score in UCI; the columns show the number alone
+TEST_F(SearchOutput, UciBoundWords) {
+  setOpeningLine();
+  setMode(Mode::Uci);
+  struct Case {
+    int score;
+    ScoreBound bound;
+    const char* text;
+  } cases[] = {
+      {34, ScoreBound::Lower, " score cp 34 lowerbound time "},
+      {-12, ScoreBound::Upper, " score cp -12 upperbound time "},
+      {31997, ScoreBound::Lower, " score mate 2 lowerbound time "},
+      {34, ScoreBound::Exact, " score cp 34 time "},
+  };
+  for (const Case& c : cases) {
+    const std::string text = pvLineText(pos, thinking(5, c.score, 12345, 0, c.bound));
+    EXPECT_NE(text.find(c.text), std::string::npos) << text;
+  }
+  for (Mode mode : {Mode::Xboard, Mode::Console}) {
+    setMode(mode);
+    EXPECT_EQ(pvLineText(pos, thinking(5, 34, 12345, 1234567.0, ScoreBound::Lower)),
+              "5   34     123     12345        e4 e5 ");
   }
 }
 
