@@ -37,7 +37,7 @@ TEST_F(Uci, IdentifiesItself) {
           "option name Move Overhead type spin default 0 min 0 max 5000",
           "option name OwnBook type check default false", "option name Book File type string default <empty>",
           "option name UCI_Chess960 type check default false",
-        "option name Root Shuffle type check default true", "uciok"}));
+          "option name Root Shuffle type check default true", "uciok"}));
   EXPECT_TRUE(uciMode);
   EXPECT_TRUE(xboardMode);
   EXPECT_EQ(handle({"isready"}), (std::vector<std::string>{"readyok"}));
