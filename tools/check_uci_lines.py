@@ -127,6 +127,11 @@ def main():
     faults, failHighKept, shortMates = [], [], []
 
     for path in args.logs:
+        # a Chess960 game writes its castles as the king taking its rook,
+        # which stockfish reads only in that mode
+        with open(path, errors="replace") as log:
+            chess960 = "setoption name UCI_Chess960 value true" in log.read()
+        oracle.send("setoption name UCI_Chess960 value " + ("true" if chess960 else "false"))
         for position, infos, (bestAt, bestText) in searches(path):
             totals["searches"] += 1
             rootFen, _, _ = oracle.board(position, [])

@@ -143,6 +143,7 @@ void searchThreadBody() {
     const Move reply = replyToPonderOn(worker, result);
     ponderGuess = reply;
     ponderHitCame = false;
+    armPonderClock();
     if (!reportSearchResult(result, !isNoMove(reply))) break;
     worker.pos.makeGameMove(result.bestMove);
     worker.pos.makeGameMove(reply);
@@ -268,9 +269,12 @@ bool answerPonderedReply(const std::string& text) {
   const Position& board = gameBoard();
   const Move guess = ponderGuess;
   if (!isNoMove(guess) && board.moveText(guess, board.wtm) == text && playMove(text)) {
-    clockDuringPonder = -1.0;
+    const double clock = std::exchange(clockDuringPonder, -1.0);
     ponderHitCame = true;
-    ponderHit();
+    if (clock >= 0.0)
+      ponderHitWithClock(clock);
+    else
+      ponderHit();
     return true;
   }
   stopAndDiscard();

@@ -34,6 +34,10 @@ namespace {
 // copies, which the search thread publishes, instead of the timer's fields
 std::atomic<double> ponderShare{std::numeric_limits<double>::infinity()};
 std::atomic<double> ponderStart{0.0};
+// An XBoard ponder hit: the clock the front end sent while the engine
+// pondered is the engine's own now, and the search answers by this moment
+// (steady-clock microseconds) whatever its share said.
+std::atomic<double> hitDeadline{std::numeric_limits<double>::infinity()};
 
 double clockMicros() {
   using namespace std::chrono;
@@ -133,6 +137,8 @@ void checkLimits(uint64_t nodes, uint64_t nodesAllThreads) {
   if (settings.nodeLimit > 0 && nodesAllThreads + POLL_INTERVAL >= static_cast<uint64_t>(settings.nodeLimit))
     limitReached();
   if (analyzeMode || pondering) return;
+  if (const double deadline = hitDeadline.load(std::memory_order_relaxed); deadline != UNLIMITED_TIME)
+    if (clockMicros() >= deadline) limitReached();
   if (settings.timeExact) {
     const double elapsed = searchTimer.elapsedMicros() - settings.searchStartTime;
     settings.timeSpent = elapsed;
@@ -264,4 +270,14 @@ void setGoNodes(int32_t limit) {
 void armPonderClock() {
   ponderShare = std::numeric_limits<double>::infinity();
   ponderStart = clockMicros();
+  hitDeadline = UNLIMITED_TIME;
+}
+
+void ponderHitWithClock(double clock) {
+  // what is left of the share the ponder search planned, but never more
+  // than half of what the clock has left after its reserve
+  const double planned = ponderShare.load() - (clockMicros() - ponderStart.load());
+  const double allowed = std::min(std::max(planned, 0.0), std::max(clock - TIME_RESERVE, 0.0) / 2);
+  hitDeadline = clockMicros() + allowed;
+  ponderHit();
 }

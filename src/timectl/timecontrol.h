@@ -52,6 +52,9 @@ void computeTimeToThink(int gamePly);
 // polls (it paces the clock reads) and that of every search thread
 void checkLimits(uint64_t nodes, uint64_t nodesAllThreads);
 void ponderHit();
+// the same for an XBoard ponder hit, with the clock the front end sent while
+// the engine pondered: the search answers within what that clock allows
+void ponderHitWithClock(double clockMicros);
 // called on the main thread before a search thread starts: until the new
 // search has allotted its time, a ponderhit counts as arriving in time
 void armPonderClock();
