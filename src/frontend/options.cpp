@@ -13,6 +13,7 @@
 #include "search/book.h"
 #include "search/multipv.h"
 #include "search/rootmoves.h"
+#include "search/strength.h"
 #include "search/threads.h"
 #include "timectl/timecontrol.h"
 
@@ -74,6 +75,11 @@ void setBookFile(int64_t, const std::string& path) {
   if (!loadBook(path, problem)) tellUser("book file '" + path + "' " + problem + ": playing without a book");
 }
 
+void setLimited(int64_t on, const std::string&) { setLimitStrength(on != 0); }
+void setElo(int64_t elo, const std::string&) { setLimitedElo(elo); }
+void setSkill(int64_t level, const std::string&) { setSkillLevel(level); }
+void setSeed(int64_t seed, const std::string&) { setStrengthSeed(seed); }
+
 using enum OptionType;
 
 // In the order UCI prints them; XBoard prints its own in the same order.
@@ -115,6 +121,28 @@ constexpr OptionEntry OPTIONS[] = {
      .apply = setOverhead},
     {.name = "OwnBook", .type = Check, .defaultValue = 0, .apply = setOwnBook},
     {.name = "Book File", .type = File, .apply = setBookFile},
+    {.name = "UCI_LimitStrength", .type = Check, .defaultValue = 0, .apply = setLimited},
+    {.name = "UCI_Elo",
+     .type = Spin,
+     .defaultValue = DEFAULT_LIMITED_ELO,
+     .min = MIN_LIMITED_ELO,
+     .max = MAX_LIMITED_ELO,
+     .unit = "Elo",
+     .apply = setElo},
+    {.name = "Skill Level",
+     .type = Spin,
+     .defaultValue = MAX_SKILL_LEVEL,
+     .min = 0,
+     .max = MAX_SKILL_LEVEL,
+     .unit = "levels",
+     .apply = setSkill},
+    {.name = "Strength Seed",
+     .type = Spin,
+     .defaultValue = 0,
+     .min = 0,
+     .max = MAX_STRENGTH_SEED,
+     .unit = "seed",
+     .apply = setSeed},
 };
 
 // UCI's word for an empty string value, both as printed and as read
@@ -249,6 +277,21 @@ void setNamedOption(const char* name, const std::string& text, const std::string
 }
 
 void multipvCommand(const std::string& rest) { setNamedOption("MultiPV", rest, "multipv"); }
+
+void eloCommand(const std::string& rest) {
+  const std::string word = firstWord(rest);
+  if (word == "off") {
+    setLimitStrength(false);
+    return;
+  }
+  if (!hasNumber(word)) {
+    tellUser("elo needs a number from " + std::to_string(MIN_LIMITED_ELO) + " to " +
+             std::to_string(MAX_LIMITED_ELO) + ", or off" + quoted(word));
+    return;
+  }
+  setNamedOption("UCI_Elo", word, "elo");
+  setLimitStrength(true);
+}
 
 void applyPendingHashClear() {
   if (hashClearPending.exchange(false)) transTable.clear();

@@ -15,6 +15,7 @@
 #include "search/rootmoves.h"
 #include "search/rootsearch.h"
 #include "search/searchparams.h"
+#include "search/strength.h"
 #include "search/threads.h"
 #include "search/worker.h"
 #include "timectl/timecontrol.h"
@@ -123,6 +124,16 @@ void Worker::searchLine(Move move, int depth) {
   const int alpha = l.freshCount < l.lineCount ? -INFINITE_SCORE : l.fresh[l.lineCount - 1].score;
   const int score = searchLineMove(depth, alpha);
   if (score != STOPPED_SCORE && score > alpha) addFreshLine(move, score, depth);
+}
+
+void Worker::chooseLimitedLine(int& score) {
+  if (!severalLines() || lines_->shownCount < 2) return;
+  StrengthCandidate candidates[MAX_MOVES];
+  for (int i = 0; i < lines_->shownCount; ++i)
+    candidates[i] = {lines_->shown[i].line.moves[0], lines_->shown[i].score};
+  const int chosen = chooseCandidate(settings.strength, pos.hashKey, candidates, lines_->shownCount);
+  pv[0] = lines_->shown[chosen].line;
+  score = lines_->shown[chosen].score;
 }
 
 int Worker::settleIteration() {

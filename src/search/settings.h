@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "search/strength.h"
 #include "types.h"
 
 struct SearchSettings {
@@ -14,6 +15,9 @@ struct SearchSettings {
   bool shuffleRoot = true;
   // the root moves a UCI go searchmoves allowed; none: every move
   std::vector<Move> searchMoves;
+  // a level below full strength; its search runs on one thread, keeps its
+  // candidate lines and shuffles nothing
+  StrengthPlan strength;
 };
 
 // the options as they stand now, and the search moves set for the next
