@@ -170,7 +170,14 @@ class Engine:
             self.send("xboard")
             self.send("protover 2")
             self.send("ping 1")
-            self.wait_for("pong", 20.0)
+            self.usermove = False
+            deadline = time.monotonic() + 20.0
+            while True:
+                line = self.read(deadline)
+                if line.startswith("feature") and "usermove=1" in line:
+                    self.usermove = True
+                if line.startswith("pong"):
+                    break
 
     def new_game(self, base, inc):
         if self.kind == "uci":
@@ -205,7 +212,7 @@ class Engine:
                     return (None if word in ("0000", "(none)", "") else word), mate, used
         else:
             for m in moves[self.played:]:
-                self.send("usermove " + m)
+                self.send(("usermove " if self.usermove else "") + m)
             self.played = len(moves)
             mine, theirs = (clocks[0], clocks[1]) if white else (clocks[1], clocks[0])
             self.send("time %d" % (mine * 100))
@@ -218,7 +225,11 @@ class Engine:
                     self.played += 1
                     used = time.monotonic() - started
                     self.send("force")
-                    return words[1], None, used
+                    move = words[1]
+                    if move in ("O-O", "O-O-O", "0-0", "0-0-0"):
+                        rank = "1" if white else "8"
+                        move = "e" + rank + ("g" if len(move) == 3 else "c") + rank
+                    return move, None, used
                 if words and words[0] in ("1-0", "0-1", "1/2-1/2"):
                     used = time.monotonic() - started
                     return None, words[0] != "1/2-1/2", used
@@ -233,7 +244,7 @@ class Engine:
             self.proc.kill()
 
 
-def play(first, second, opening, first_white, base, inc, log_dir, number, max_plies):
+def play(first, second, opening, first_white, base, inc, log_dir, number, max_plies, no_flag):
     logs = [None, None]
     if log_dir:
         logs = [open(os.path.join(log_dir, "game%03d.%s.log" % (number, w)), "w") for w in ("first", "second")]
@@ -268,10 +279,10 @@ def play(first, second, opening, first_white, base, inc, log_dir, number, max_pl
             if move == "resign":
                 result, reason = ("0-1" if board.white else "1-0"), "resigns"
                 break
-            if clocks[side] < 0:
+            if clocks[side] < 0 and not (no_flag and mover.kind == "xboard"):
                 result, reason = ("0-1" if board.white else "1-0"), "time"
                 break
-            clocks[side] += inc
+            clocks[side] = max(clocks[side], 0.05) + inc
             try:
                 count = board.apply(move)
             except (ValueError, IndexError):
@@ -336,6 +347,8 @@ def main():
     ap.add_argument("--log-dir", default="")
     ap.add_argument("--pgn", default="")
     ap.add_argument("--max-plies", type=int, default=400)
+    ap.add_argument("--no-flag", action="store_true",
+                    help="an XBoard engine that paces itself (phalanx's easy levels) never loses on time")
     args = ap.parse_args()
     base, inc = (float(x) for x in args.tc.split("+"))
     openings = []
@@ -357,7 +370,8 @@ def main():
                 i, opening, first_white = jobs.get_nowait()
             except queue.Empty:
                 return
-            g = play(args.first, args.second, opening, first_white, base, inc, args.log_dir, i, args.max_plies)
+            g = play(args.first, args.second, opening, first_white, base, inc, args.log_dir, i, args.max_plies,
+                     args.no_flag)
             g["number"] = i
             with lock:
                 done.append(g)

@@ -42,7 +42,10 @@ TEST(EndToEnd, ExactReplies) {
         "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
-        "uciok"}},
+        "option name UCI_LimitStrength type check default false",
+        "option name UCI_Elo type spin default 1500 min 1000 max 1950",
+        "option name Skill Level type spin default 20 min 0 max 20",
+        "option name Strength Seed type spin default 0 min 0 max 2147483647", "uciok"}},
       {"protover",
        {"xboard", "protover 2", "quit"},
        {"",
@@ -51,7 +54,9 @@ TEST(EndToEnd, ExactReplies) {
         "-spin 0 0 5000\" "
         "option=\"OwnBook "
         "-check 0\" "
-        "option=\"Book File -file \"",
+        "option=\"Book File -file \" "
+        "option=\"UCI_LimitStrength -check 0\" option=\"UCI_Elo -spin 1500 1000 1950\" "
+        "option=\"Skill Level -spin 20 0 20\" option=\"Strength Seed -spin 0 0 2147483647\"",
         "feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 pause=0 usermove=0 time=1 "
         "draw=0 "
         "sigterm=0 sigint=0 memory=1 done=1 "}},
@@ -68,7 +73,10 @@ TEST(EndToEnd, ExactReplies) {
         "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
-        "uciok", "readyok", "readyok"}},
+        "option name UCI_LimitStrength type check default false",
+        "option name UCI_Elo type spin default 1500 min 1000 max 1950",
+        "option name Skill Level type spin default 20 min 0 max 20",
+        "option name Strength Seed type spin default 0 min 0 max 2147483647", "uciok", "readyok", "readyok"}},
       {"bad table size and bad position",
        {"uci", "setoption name Hash value -1", "isready", "position fen 8/8/8", "isready"},
        {"id name Tarvik v.075", "id author Quen Talbor",
@@ -78,7 +86,10 @@ TEST(EndToEnd, ExactReplies) {
         "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
-        "uciok", "info string Hash -1 is out of range 0 to 65536: clamped to 0", "readyok",
+        "option name UCI_LimitStrength type check default false",
+        "option name UCI_Elo type spin default 1500 min 1000 max 1950",
+        "option name Skill Level type spin default 20 min 0 max 20",
+        "option name Strength Seed type spin default 0 min 0 max 2147483647", "uciok", "info string Hash -1 is out of range 0 to 65536: clamped to 0", "readyok",
         "Illegal position", "readyok"}},
       {"lines ending in CR LF, as a Windows front end writes them",
        {"uci\r", "setoption name Hash value 1\r", "isready\r", "setoption name Hash value x\r", "isready\r"},
@@ -89,7 +100,10 @@ TEST(EndToEnd, ExactReplies) {
         "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
-        "uciok", "readyok", "info string Hash needs a number of MB from 0 to 65536, not 'x'", "readyok"}},
+        "option name UCI_LimitStrength type check default false",
+        "option name UCI_Elo type spin default 1500 min 1000 max 1950",
+        "option name Skill Level type spin default 20 min 0 max 20",
+        "option name Strength Seed type spin default 0 min 0 max 2147483647", "uciok", "readyok", "info string Hash needs a number of MB from 0 to 65536, not 'x'", "readyok"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
