@@ -22,9 +22,8 @@ struct LevelRow {
 };
 
 constexpr LevelRow LEVELS[] = {
-    {1000, 30, 4, 300, 80, 200, 0.3},   {1350, 150, 4, 200, 65, 150, 0.4},
-    {1500, 600, 4, 120, 50, 120, 0.5},  {1650, 3000, 4, 60, 35, 90, 0.6},
-    {1800, 20000, 3, 30, 20, 60, 0.8},  {1950, 400000, 2, 10, 10, 30, 1.0},
+    {1000, 30, 4, 300, 80, 200, 0.3}, {1350, 150, 4, 200, 65, 150, 0.4}, {1500, 600, 4, 120, 50, 120, 0.5},
+    {1650, 3000, 4, 60, 35, 90, 0.6}, {1800, 20000, 3, 30, 20, 60, 0.8}, {1950, 400000, 2, 10, 10, 30, 1.0},
 };
 
 std::atomic<bool> limited{false};
@@ -32,9 +31,7 @@ std::atomic<int> eloWanted{DEFAULT_LIMITED_ELO};
 std::atomic<int> skillWanted{MAX_SKILL_LEVEL};
 std::atomic<int64_t> seedWanted{0};
 
-uint64_t clockSeed() {
-  return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) | 1;
-}
+uint64_t clockSeed() { return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) | 1; }
 
 uint64_t mix(uint64_t x) {
   x += 0x9e3779b97f4a7c15ULL;
