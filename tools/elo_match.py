@@ -244,7 +244,7 @@ class Engine:
             self.proc.kill()
 
 
-def play(first, second, opening, first_white, base, inc, log_dir, number, max_plies, no_flag):
+def play(first, second, opening, first_white, base, inc, log_dir, number, max_plies, no_flag, grace):
     logs = [None, None]
     if log_dir:
         logs = [open(os.path.join(log_dir, "game%03d.%s.log" % (number, w)), "w") for w in ("first", "second")]
@@ -279,7 +279,7 @@ def play(first, second, opening, first_white, base, inc, log_dir, number, max_pl
             if move == "resign":
                 result, reason = ("0-1" if board.white else "1-0"), "resigns"
                 break
-            if clocks[side] < 0 and not (no_flag and mover.kind == "xboard"):
+            if clocks[side] < -grace and not (no_flag and mover.kind == "xboard"):
                 result, reason = ("0-1" if board.white else "1-0"), "time"
                 break
             clocks[side] = max(clocks[side], 0.05) + inc
@@ -347,6 +347,9 @@ def main():
     ap.add_argument("--log-dir", default="")
     ap.add_argument("--pgn", default="")
     ap.add_argument("--max-plies", type=int, default=400)
+    ap.add_argument("--grace", type=float, default=0.0,
+                    help="seconds past zero before a clock falls: on a loaded machine a stall of the "
+                    "system is no fault of the engine's")
     ap.add_argument("--no-flag", action="store_true",
                     help="an XBoard engine that paces itself (phalanx's easy levels) never loses on time")
     args = ap.parse_args()
@@ -371,7 +374,7 @@ def main():
             except queue.Empty:
                 return
             g = play(args.first, args.second, opening, first_white, base, inc, args.log_dir, i, args.max_plies,
-                     args.no_flag)
+                     args.no_flag, args.grace)
             g["number"] = i
             with lock:
                 done.append(g)
