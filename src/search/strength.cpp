@@ -21,10 +21,17 @@ struct LevelRow {
   double timeFactor;
 };
 
+// clang-format off
 constexpr LevelRow LEVELS[] = {
-    {1000, 30, 4, 300, 80, 200, 0.3}, {1350, 150, 4, 200, 65, 150, 0.4}, {1500, 600, 4, 120, 50, 120, 0.5},
-    {1650, 3000, 4, 60, 35, 90, 0.6}, {1800, 20000, 3, 30, 20, 60, 0.8}, {1950, 400000, 2, 10, 10, 30, 1.0},
+    // elo  nodes  lines error chance maxLoss time
+    {1000,     30, 4,    300,  80,    200,    0.3},
+    {1350,    150, 4,    200,  65,    150,    0.4},
+    {1500,    600, 4,    120,  50,    120,    0.5},
+    {1650,   3000, 4,     60,  35,     90,    0.6},
+    {1800,   6000, 3,     45,  30,     70,    0.8},
+    {2000, 400000, 2,     10,  10,     30,    1.0},
 };
+// clang-format on
 
 std::atomic<bool> limited{false};
 std::atomic<int> eloWanted{DEFAULT_LIMITED_ELO};

@@ -15,7 +15,7 @@
 
 // the range of UCI_Elo, on the scale of Debian's stockfish's UCI_Elo
 constexpr int MIN_LIMITED_ELO = 1000;
-constexpr int MAX_LIMITED_ELO = 1950;
+constexpr int MAX_LIMITED_ELO = 2000;
 constexpr int DEFAULT_LIMITED_ELO = 1500;
 // Skill Level: 0 is MIN_LIMITED_ELO, 19 just below MAX_LIMITED_ELO, 20 full strength
 constexpr int MAX_SKILL_LEVEL = 20;

@@ -43,7 +43,7 @@ TEST(EndToEnd, ExactReplies) {
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
         "option name UCI_LimitStrength type check default false",
-        "option name UCI_Elo type spin default 1500 min 1000 max 1950",
+        "option name UCI_Elo type spin default 1500 min 1000 max 2000",
         "option name Skill Level type spin default 20 min 0 max 20",
         "option name Strength Seed type spin default 0 min 0 max 2147483647", "uciok"}},
       {"protover",
@@ -55,7 +55,7 @@ TEST(EndToEnd, ExactReplies) {
         "option=\"OwnBook "
         "-check 0\" "
         "option=\"Book File -file \" "
-        "option=\"UCI_LimitStrength -check 0\" option=\"UCI_Elo -spin 1500 1000 1950\" "
+        "option=\"UCI_LimitStrength -check 0\" option=\"UCI_Elo -spin 1500 1000 2000\" "
         "option=\"Skill Level -spin 20 0 20\" option=\"Strength Seed -spin 0 0 2147483647\"",
         "feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 pause=0 usermove=0 time=1 "
         "draw=0 "
@@ -74,7 +74,7 @@ TEST(EndToEnd, ExactReplies) {
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
         "option name UCI_LimitStrength type check default false",
-        "option name UCI_Elo type spin default 1500 min 1000 max 1950",
+        "option name UCI_Elo type spin default 1500 min 1000 max 2000",
         "option name Skill Level type spin default 20 min 0 max 20",
         "option name Strength Seed type spin default 0 min 0 max 2147483647", "uciok", "readyok", "readyok"}},
       {"bad table size and bad position",
@@ -87,7 +87,7 @@ TEST(EndToEnd, ExactReplies) {
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
         "option name UCI_LimitStrength type check default false",
-        "option name UCI_Elo type spin default 1500 min 1000 max 1950",
+        "option name UCI_Elo type spin default 1500 min 1000 max 2000",
         "option name Skill Level type spin default 20 min 0 max 20",
         "option name Strength Seed type spin default 0 min 0 max 2147483647", "uciok", "info string Hash -1 is out of range 0 to 65536: clamped to 0", "readyok",
         "Illegal position", "readyok"}},
@@ -101,7 +101,7 @@ TEST(EndToEnd, ExactReplies) {
         "option name Move Overhead type spin default 0 min 0 max 5000",
         "option name OwnBook type check default false", "option name Book File type string default <empty>",
         "option name UCI_LimitStrength type check default false",
-        "option name UCI_Elo type spin default 1500 min 1000 max 1950",
+        "option name UCI_Elo type spin default 1500 min 1000 max 2000",
         "option name Skill Level type spin default 20 min 0 max 20",
         "option name Strength Seed type spin default 0 min 0 max 2147483647", "uciok", "readyok", "info string Hash needs a number of MB from 0 to 65536, not 'x'", "readyok"}},
   };

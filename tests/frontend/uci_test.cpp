@@ -37,7 +37,7 @@ TEST_F(Uci, IdentifiesItself) {
                                       "option name OwnBook type check default false",
                                       "option name Book File type string default <empty>",
                                       "option name UCI_LimitStrength type check default false",
-                                      "option name UCI_Elo type spin default 1500 min 1000 max 1950",
+                                      "option name UCI_Elo type spin default 1500 min 1000 max 2000",
                                       "option name Skill Level type spin default 20 min 0 max 20",
                                       "option name Strength Seed type spin default 0 min 0 max 2147483647",
                                       "uciok"}));
