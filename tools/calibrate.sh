@@ -8,12 +8,14 @@
 # Elo difference with its 95% margin, seconds a move of each side); keeps
 # the games and the raw results in the output folder.
 #
-#   tools/calibrate.sh [-g GAMES] [-t BASE+INC] [-o DIR] [-e ENGINE] [LEVEL...]
+#   tools/calibrate.sh [-g GAMES] [-s FIRST] [-t BASE+INC] [-o DIR] [-e ENGINE] [LEVEL...]
 #
 # LEVEL is a UCI_Elo of ours against stockfish at the same number, or
 # anchor:N, which measures phalanx -e N against stockfish 1350, or
 # phalanx:N:ELO, our UCI_Elo ELO against phalanx -e N. The defaults are the
-# levels of the table in doc/strength.md.
+# levels of the table in doc/strength.md. -s FIRST starts at game number
+# FIRST (0 by default), so that a run that adds games to an earlier one
+# plays the openings after those.
 #
 # Needs python3, stockfish and phalanx (Debian packages). Four games run at
 # once (-j to change). On a machine others load, give the clock a grace
@@ -23,10 +25,11 @@ set -u
 export PATH="$PATH:/usr/games"
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
-games=130 tc=5+0.05 out="" engine=$repo/build/tarvik jobs=4 grace=1
-while getopts "g:t:o:e:j:G:h" flag; do
+games=130 start=0 tc=5+0.05 out="" engine=$repo/build/tarvik jobs=4 grace=1
+while getopts "g:s:t:o:e:j:G:h" flag; do
   case $flag in
     g) games=$OPTARG ;;
+    s) start=$OPTARG ;;
     t) tc=$OPTARG ;;
     o) out=$OPTARG ;;
     e) engine=$OPTARG ;;
@@ -64,7 +67,7 @@ for level in "${levels[@]}"; do
       first=$(ours "$level") second=$(stockfish "$level") extra="" ;;
   esac
   file=$out/${level//:/_}
-  python3 "$here/elo_match.py" --first "$first" --second "$second" --games "$games" --tc "$tc" \
+  python3 "$here/elo_match.py" --first "$first" --second "$second" --games "$games" --start "$start" --tc "$tc" \
     --concurrency "$jobs" --grace "$grace" $extra --pgn "$file.pgn" >"$file.txt"
   line=$(grep '^RESULT' "$file.txt")
   read -r _ _ n plus draws minus _ score _ elo margin _ mine _ _ theirs _ <<<"${line//[+=-]/ }"

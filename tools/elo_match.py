@@ -341,6 +341,9 @@ def main():
     ap.add_argument("--first", required=True)
     ap.add_argument("--second", required=True)
     ap.add_argument("--games", type=int, default=88)
+    ap.add_argument("--start", type=int, default=0,
+                    help="the number of the first game: a run that adds games to another goes on "
+                    "with the openings after those it played")
     ap.add_argument("--tc", default="10+0.1", help="base seconds + increment seconds")
     ap.add_argument("--concurrency", type=int, default=4)
     ap.add_argument("--openings", default=os.path.join(here, "openings.txt"))
@@ -360,7 +363,7 @@ def main():
         if text:
             openings.append(text)
     jobs = queue.Queue()
-    for i in range(args.games):
+    for i in range(args.start, args.start + args.games):
         jobs.put((i, openings[(i // 2) % len(openings)], i % 2 == 0))
     if args.log_dir:
         os.makedirs(args.log_dir, exist_ok=True)
