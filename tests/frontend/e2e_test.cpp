@@ -89,8 +89,9 @@ TEST(EndToEnd, ExactReplies) {
         "option name UCI_LimitStrength type check default false",
         "option name UCI_Elo type spin default 1500 min 1000 max 2000",
         "option name Skill Level type spin default 20 min 0 max 20",
-        "option name Strength Seed type spin default 0 min 0 max 2147483647", "uciok", "info string Hash -1 is out of range 0 to 65536: clamped to 0", "readyok",
-        "Illegal position", "readyok"}},
+        "option name Strength Seed type spin default 0 min 0 max 2147483647", "uciok",
+        "info string Hash -1 is out of range 0 to 65536: clamped to 0", "readyok", "Illegal position",
+        "readyok"}},
       {"lines ending in CR LF, as a Windows front end writes them",
        {"uci\r", "setoption name Hash value 1\r", "isready\r", "setoption name Hash value x\r", "isready\r"},
        {"id name Tarvik v.075", "id author Quen Talbor",
@@ -103,7 +104,8 @@ TEST(EndToEnd, ExactReplies) {
         "option name UCI_LimitStrength type check default false",
         "option name UCI_Elo type spin default 1500 min 1000 max 2000",
         "option name Skill Level type spin default 20 min 0 max 20",
-        "option name Strength Seed type spin default 0 min 0 max 2147483647", "uciok", "readyok", "info string Hash needs a number of MB from 0 to 65536, not 'x'", "readyok"}},
+        "option name Strength Seed type spin default 0 min 0 max 2147483647", "uciok", "readyok",
+        "info string Hash needs a number of MB from 0 to 65536, not 'x'", "readyok"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

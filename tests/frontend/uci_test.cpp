@@ -26,21 +26,20 @@ class Uci : public FrontEnd {
 
 TEST_F(Uci, IdentifiesItself) {
   setProtocolModes(false, true);
-  EXPECT_EQ(handle({"uci"}),
-            (std::vector<std::string>{"id name Tarvik v.075", "id author Quen Talbor",
-                                      "option name Hash type spin default 64 min 0 max 65536",
-                                      "option name Ponder type check default false",
-                                      "option name Threads type spin default 1 min 1 max 256",
-                                      "option name MultiPV type spin default 1 min 1 max 256",
-                                      "option name Clear Hash type button",
-                                      "option name Move Overhead type spin default 0 min 0 max 5000",
-                                      "option name OwnBook type check default false",
-                                      "option name Book File type string default <empty>",
-                                      "option name UCI_LimitStrength type check default false",
-                                      "option name UCI_Elo type spin default 1500 min 1000 max 2000",
-                                      "option name Skill Level type spin default 20 min 0 max 20",
-                                      "option name Strength Seed type spin default 0 min 0 max 2147483647",
-                                      "uciok"}));
+  EXPECT_EQ(
+      handle({"uci"}),
+      (std::vector<std::string>{
+          "id name Tarvik v.075", "id author Quen Talbor",
+          "option name Hash type spin default 64 min 0 max 65536",
+          "option name Ponder type check default false",
+          "option name Threads type spin default 1 min 1 max 256",
+          "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
+          "option name Move Overhead type spin default 0 min 0 max 5000",
+          "option name OwnBook type check default false", "option name Book File type string default <empty>",
+          "option name UCI_LimitStrength type check default false",
+          "option name UCI_Elo type spin default 1500 min 1000 max 2000",
+          "option name Skill Level type spin default 20 min 0 max 20",
+          "option name Strength Seed type spin default 0 min 0 max 2147483647", "uciok"}));
   EXPECT_TRUE(uciMode);
   EXPECT_TRUE(xboardMode);
   EXPECT_EQ(handle({"isready"}), (std::vector<std::string>{"readyok"}));
