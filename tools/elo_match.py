@@ -302,8 +302,11 @@ def play(first, second, opening, first_white, base, inc, log_dir, number, max_pl
                 reason = "ply limit"
                 break
     except (EOFError, queue.Empty, BrokenPipeError) as error:
-        loser = "?"
-        result, reason, fault = ("0-1" if board.white else "1-0"), "fault: %s" % type(error).__name__, loser
+        # the engine on move ended, hung or closed its input: the game is its loss
+        on_move = white if board.white else black
+        loser = "first" if on_move is engines[0] else "second"
+        result, reason = ("0-1" if board.white else "1-0"), "fault: %s" % type(error).__name__
+        fault = loser + " engine (" + on_move.name + ")"
     finally:
         for e in engines:
             e.quit()
