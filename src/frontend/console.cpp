@@ -57,6 +57,7 @@ const CommandTable commandTable = {{
     {"memory", memoryCommand},
     {"cores", coresCommand},
     {"multipv", multipvCommand},
+    {"elo", eloCommand},
     {"analyze", analyzeCommand},
     {"exit", exitCommand},
     {"undo", undoCommand},

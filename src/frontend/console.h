@@ -10,7 +10,7 @@ struct CommandEntry {
   const char* keyword;
   void (*handler)(const std::string& rest);
 };
-constexpr int COMMAND_COUNT = 51;
+constexpr int COMMAND_COUNT = 52;
 using CommandTable = std::array<CommandEntry, COMMAND_COUNT>;
 extern const CommandTable commandTable;
 

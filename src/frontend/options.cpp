@@ -13,6 +13,7 @@
 #include "hash/transtable.h"
 #include "search/multipv.h"
 #include "search/rootmoves.h"
+#include "search/strength.h"
 #include "search/threads.h"
 #include "timectl/timecontrol.h"
 
@@ -91,6 +92,11 @@ void setChess960Option(int64_t on, const std::string&) {
   setChess960(on != 0);
 }
 
+void setLimited(int64_t on, const std::string&) { setLimitStrength(on != 0); }
+void setElo(int64_t elo, const std::string&) { setLimitedElo(elo); }
+void setSkill(int64_t level, const std::string&) { setSkillLevel(level); }
+void setSeed(int64_t seed, const std::string&) { setStrengthSeed(seed); }
+
 using enum OptionType;
 
 // In the order UCI prints them; XBoard prints its own in the same order.
@@ -134,6 +140,29 @@ constexpr OptionEntry OPTIONS[] = {
     {.name = "Book File", .type = File, .apply = setBookFile},
     {.name = "UCI_Chess960", .type = Check, .defaultValue = 0, .uciOnly = true, .apply = setChess960Option},
     {.name = "Root Shuffle", .type = Check, .defaultValue = 1, .apply = setShuffle},
+
+    {.name = "UCI_LimitStrength", .type = Check, .defaultValue = 0, .apply = setLimited},
+    {.name = "UCI_Elo",
+     .type = Spin,
+     .defaultValue = DEFAULT_LIMITED_ELO,
+     .min = MIN_LIMITED_ELO,
+     .max = MAX_LIMITED_ELO,
+     .unit = "Elo",
+     .apply = setElo},
+    {.name = "Skill Level",
+     .type = Spin,
+     .defaultValue = MAX_SKILL_LEVEL,
+     .min = 0,
+     .max = MAX_SKILL_LEVEL,
+     .unit = "levels",
+     .apply = setSkill},
+    {.name = "Strength Seed",
+     .type = Spin,
+     .defaultValue = 0,
+     .min = 0,
+     .max = MAX_STRENGTH_SEED,
+     .unit = "seed",
+     .apply = setSeed},
 };
 
 // UCI's word for an empty string value, both as printed and as read
@@ -268,6 +297,21 @@ void setNamedOption(const char* name, const std::string& text, const std::string
 }
 
 void multipvCommand(const std::string& rest) { setNamedOption("MultiPV", rest, "multipv"); }
+
+void eloCommand(const std::string& rest) {
+  const std::string word = firstWord(rest);
+  if (word == "off") {
+    setLimitStrength(false);
+    return;
+  }
+  if (!hasNumber(word)) {
+    tellUser("elo needs a number from " + std::to_string(MIN_LIMITED_ELO) + " to " +
+             std::to_string(MAX_LIMITED_ELO) + ", or off" + quoted(word));
+    return;
+  }
+  setNamedOption("UCI_Elo", word, "elo");
+  setLimitStrength(true);
+}
 
 void applyPendingHashClear() {
   if (hashClearPending.exchange(false)) transTable.clear();

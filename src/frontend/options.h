@@ -59,6 +59,8 @@ void setNamedOption(const char* name, const std::string& text, const std::string
 
 // the console's multipv N: how many best lines the next search gives
 void multipvCommand(const std::string& rest);
+// the console's elo N (UCI_Elo N with UCI_LimitStrength on) and elo off
+void eloCommand(const std::string& rest);
 // the clear a running search held back: called by the search thread at its
 // end and by the launch of the next search, whichever comes first
 void applyPendingHashClear();

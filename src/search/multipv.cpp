@@ -14,6 +14,7 @@
 #include "search/records.h"
 #include "search/rootmoves.h"
 #include "search/searchparams.h"
+#include "search/strength.h"
 #include "search/threads.h"
 #include "search/worker.h"
 #include "timectl/timecontrol.h"
@@ -151,6 +152,16 @@ void Worker::searchLine(Move move, int depth) {
   printLineSet(pos, l.fresh, l.freshCount, nodesAllThreads(*this), micros, selDepth);
   pos.makeMove(move);
   pos.updateScoresForMove(move);
+}
+
+void Worker::chooseLimitedLine(int& score) {
+  if (!severalLines() || lines_->shownCount < 2) return;
+  StrengthCandidate candidates[MAX_MOVES];
+  for (int i = 0; i < lines_->shownCount; ++i)
+    candidates[i] = {lines_->shown[i].line.moves[0], lines_->shown[i].score};
+  const int chosen = chooseCandidate(settings.strength, pos.hashKey, candidates, lines_->shownCount);
+  pv[0] = lines_->shown[chosen].line;
+  score = lines_->shown[chosen].score;
 }
 
 int Worker::settleIteration() {

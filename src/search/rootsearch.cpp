@@ -196,6 +196,7 @@ void resetSearchTotals() {
 
 void Worker::prepareSearch() {
   computeTimeToThink(pos.gamePly);
+  if (settings.strength.active) scaleTimeToThink(settings.strength.timeFactor);
   startSearchClock();
   resetSearchRecords();
   if (consoleMode()) printSearchHeader();
@@ -304,6 +305,10 @@ bool Worker::deepen(int& score) {
       if (!taken && searchStopped() && score == STOPPED_SCORE) score = previousScore;
       noteTimeSpent();
       if (shouldStopAfterIteration(score)) return true;
+      if (settings.strength.active) {
+        strengthBudget = settings.strength.nodeBudget;
+        if (nodeCount() >= strengthBudget) limitReached();
+      }
     }
     if (int(iterationDepth) >= lastIterationDepth()) break;
     ++iterationDepth;
@@ -322,6 +327,7 @@ SearchResult Worker::iterativeDeepening() {
   // search stopped at once still has a legal move to give
   iterationDepth = 2;
   rootStableIterations = 0;
+  strengthBudget = 0;
   buildRootMoves(pos.sideToMoveInCheck());
   keepSearchMoves();
   if (rootMoveCount > 0) startHelpers(*this);
@@ -333,6 +339,8 @@ SearchResult Worker::iterativeDeepening() {
   const bool decided = deepen(score);
   holdUntilReleased(decides() && waitsForMate(score));
   const SearchStatistics helpers = stopHelpers(*this);
+  strengthBudget = 0;
+  if (settings.strength.active) chooseLimitedLine(score);
 
   // 4. a ponder search that ran into its exact time ends its pondering
   if (!decided && pondering && timeSettings.timeExact) {

@@ -1,7 +1,9 @@
 #include "search/settings.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "flags.h"
 #include "search/multipv.h"
 #include "search/rootmoves.h"
 #include "search/threads.h"
@@ -14,5 +16,15 @@ int pendingMateGoal = 0;
 void setMateGoal(int moves) { pendingMateGoal = moves; }
 
 SearchSettings nextSearchSettings() {
-  return {searchThreads(), multiPv(), shuffleRootMoves, takeSearchMoves(), std::exchange(pendingMateGoal, 0)};
+  SearchSettings s{
+      searchThreads(), multiPv(), shuffleRootMoves, takeSearchMoves(), std::exchange(pendingMateGoal, 0), {}};
+  // an analysis shows the position as it is, at full strength
+  if (analyzeMode) return s;
+  s.strength = nextStrengthPlan();
+  if (s.strength.active) {
+    s.threads = 1;
+    s.multiPv = std::max(s.multiPv, s.strength.candidates);
+    s.shuffleRoot = false;
+  }
+  return s;
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "search/strength.h"
 #include "types.h"
 
 struct SearchSettings {
@@ -17,6 +18,9 @@ struct SearchSettings {
   // go mate N: the search ends once it has proved a mate in N moves or fewer
   // for the side to move, and not on any other mate; 0: no such goal
   int mateMoves = 0;
+  // a level below full strength; its search runs on one thread, keeps its
+  // candidate lines and shuffles nothing
+  StrengthPlan strength;
 };
 
 // go mate N for the next search (0: none), used up by nextSearchSettings

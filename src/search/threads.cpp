@@ -339,6 +339,7 @@ bool takeHelperIteration(int depth, FinishedIteration& out) {
 void pollDecider(const Worker& decider) {
   checkLimits(decider.nodeCount(), nodesAllThreads(decider));
   if (analyzeMode && statusLineAsked()) writeLine(statusLineText(rootStatus(decider)));
+  if (decider.strengthBudget != 0 && decider.nodeCount() >= decider.strengthBudget) limitReached();
   if (pool().threadsInSearch > 1) pool().decidingNodes.store(decider.nodeCount(), std::memory_order_relaxed);
   // stopSearch again: a stop that came while followSearchStop copied it
   if (pool().followedDepth > 0 &&

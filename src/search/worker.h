@@ -54,6 +54,9 @@ class Worker {
   PawnCache pawns;
   // what the deciding worker's search was launched with
   SearchSettings settings;
+  // a limited strength's node budget, set once the first iteration has
+  // given its lines (0: none)
+  uint64_t strengthBudget = 0;
 
   // ---- the stop --------------------------------------------------------------
   // The stop flag the search obeys: the engine's stop for the deciding
@@ -131,6 +134,9 @@ class Worker {
   bool severalLines() const;
   // a helper's iterations over the root the deciding worker handed it
   void helperIterations();
+  // a limited strength: the line to play among the candidate lines goes
+  // into pv[0], and score becomes its score
+  void chooseLimitedLine(int& score);
 
   // ---- several threads (threads.cpp) ---------------------------------------------------------
   // every few hundred nodes: a helper publishes its count, the deciding

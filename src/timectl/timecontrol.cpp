@@ -133,6 +133,12 @@ void computeTimeToThink(int gamePly) {
   ponderShare = settings.timeToThink;
 }
 
+void scaleTimeToThink(double factor) {
+  if (factor >= 1.0) return;
+  settings.timeToThink *= factor;
+  ponderShare = settings.timeToThink;
+}
+
 void checkLimits(uint64_t nodes, uint64_t nodesAllThreads) {
   if (settings.nodeLimit > 0 && nodesAllThreads + POLL_INTERVAL >= static_cast<uint64_t>(settings.nodeLimit))
     limitReached();

@@ -48,6 +48,8 @@ constexpr double STOP_MARGIN = 50000.0;
 void setTimeDefaults();
 void setMoveOverhead(double micros);
 void computeTimeToThink(int gamePly);
+// a limited strength takes only this part of the share just computed
+void scaleTimeToThink(double factor);
 // the poll of a running search, given the node count of the thread that
 // polls (it paces the clock reads) and that of every search thread
 void checkLimits(uint64_t nodes, uint64_t nodesAllThreads);

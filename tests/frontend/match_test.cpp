@@ -230,6 +230,8 @@ struct MatchSetup {
   const char* variant = "";          // xboard's -variant, "" for standard chess
   const char* opponent = "phalanx";  // a Debian engine in /usr/games
   bool opponentUci = false;          // the opponent through polyglot
+  // xboard's -firstOptions: options of ours it sets, "" for none
+  const char* options = "";
 };
 
 std::ostream& operator<<(std::ostream& out, const MatchSetup& s) { return out << s.name; }
@@ -336,7 +338,8 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
           << (setup.ponder ? " --ponder" : "")
           << (openings.empty() ? "" : " --openings " + shellWord(openings)) << " --match-pause "
           << shellWord(setup.matchPause) << (setup.cores > 1 ? " --cores " + std::to_string(setup.cores) : "")
-          << " --deadline " << deadline << " --progress Tarvik 2> " << shellWord(dir_ + "/run.log");
+          << (*setup.options ? " --first-options " + shellWord(setup.options) : "") << " --deadline "
+          << deadline << " --progress Tarvik 2> " << shellWord(dir_ + "/run.log");
   // the script prints a line for each game as it ends, straight to our output
   std::cout << setup.name << ": " << setup.games << " games" << std::endl;
   int status = std::system(command.str().c_str());
@@ -399,6 +402,13 @@ TEST_P(MatchGames, EndWithoutFaultOfOurs) {
     EXPECT_GE(pongs, pings - 1);
   }
 
+  // each option of the list reached the engine (xboard sends option name=value)
+  std::istringstream options(setup.options);
+  for (std::string option; std::getline(options, option, ',');) {
+    const std::string sent = ">first : option " + option;
+    EXPECT_TRUE(setup.uci || contains(debugLog, sent.c_str())) << "xboard never sent " << option;
+  }
+
   if (setup.cores > 1) {
     const std::string asked = ">first : cores " + std::to_string(setup.cores);
     EXPECT_TRUE(contains(debugLog, asked.c_str())) << "xboard never asked for the threads";
@@ -441,8 +451,9 @@ std::string setupName(const ::testing::TestParamInfo<MatchSetup>& info) { return
 // force mode (the soak below starts from the initial position); on both
 // paths once more with pondering, which xboard asks for with hard and
 // polyglot through go ponder and ponderhit because the engine offers the
-// Ponder option; and one
-// game in xboard without -matchPause, where ping and pong keep it in step.
+// Ponder option; one game in xboard without -matchPause, where ping and
+// pong keep it in step; and two at the lowest strength level, which plays
+// at once and must still play only legal moves and keep its clock.
 const char* const NAJDORF = "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6";
 INSTANTIATE_TEST_SUITE_P(
     Match, MatchGames,
@@ -451,7 +462,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchSetup{"xboard_two_threads", false, 2, "0:05", "0.1", 0, false, NAJDORF, "1000", 2},
                       MatchSetup{"xboard_ponder", false, 2, "0:05", "0.1", 0, true, NAJDORF},
                       MatchSetup{"polyglot", true, 2, "0:05", "0.1", 0, false, NAJDORF},
-                      MatchSetup{"polyglot_ponder", true, 2, "0:05", "0.1", 0, true, NAJDORF}),
+                      MatchSetup{"polyglot_ponder", true, 2, "0:05", "0.1", 0, true, NAJDORF},
+                      MatchSetup{"xboard_limited", false, 2, "0:05", "0.1", 0, false, NAJDORF, "1000", 1, "",
+                                 "phalanx", false, "UCI_LimitStrength=1,UCI_Elo=1000,Strength Seed=5"}),
     setupName);
 
 // Chess960 under xboard's -variant fischerandom, which draws a starting

@@ -12,6 +12,7 @@
 #include "frontend_fixture.h"
 #include "hash/transtable.h"
 #include "search/multipv.h"
+#include "search/strength.h"
 
 namespace {
 struct Announced {
@@ -60,7 +61,7 @@ TEST_F(FrontEnd, BothProtocolsAnnounceTheSameOptions) {
   const std::map<std::string, Announced> uci = uciAnnounced();
   const std::map<std::string, Announced> xboard = xboardAnnounced();
   ASSERT_EQ(uci.size(), optionTable().size());
-  EXPECT_EQ(xboard.size(), 6u);  // Hash, Threads and Ponder are not XBoard options
+  EXPECT_EQ(xboard.size(), 10u);  // Hash, Threads, Ponder and UCI_Chess960 are not XBoard options
   for (const auto& [name, a] : xboard) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(uci.count(name));
@@ -74,6 +75,9 @@ TEST_F(FrontEnd, BothProtocolsAnnounceTheSameOptions) {
   EXPECT_EQ(uci.at("Threads").max, std::to_string(MAX_SEARCH_THREADS));
   EXPECT_EQ(uci.at("MultiPV").max, std::to_string(MAX_MULTI_PV));
   EXPECT_EQ(uci.at("Move Overhead").max, std::to_string(MAX_MOVE_OVERHEAD_MS));
+  EXPECT_EQ(uci.at("UCI_Elo").min, std::to_string(MIN_LIMITED_ELO));
+  EXPECT_EQ(uci.at("UCI_Elo").max, std::to_string(MAX_LIMITED_ELO));
+  EXPECT_EQ(uci.at("UCI_LimitStrength").defaultValue, "false");
 }
 
 // One rule for every spin and every way to set it: a number outside the

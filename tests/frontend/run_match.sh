@@ -5,7 +5,7 @@
 #   run_match.sh --dir DIR --first CMD [--first-uci] --second CMD [--second-uci]
 #                [--games N] [--tc MIN[:SEC]] [--inc SEC] [--mps MOVES]
 #                [--ponder] [--openings PGN] [--deadline SEC] [--progress NAME]
-#                [--match-pause MS] [--cores N] [--variant NAME]
+#                [--match-pause MS] [--cores N] [--variant NAME] [--first-options LIST]
 #
 # With --progress, a line for each finished game goes to standard output as
 # the match goes on: its number, the players, the result, how it ended, and
@@ -18,6 +18,9 @@
 # one by default, where xboard left to itself would ask for two. --variant
 # NAME plays that variant (xboard's -variant, e.g. fischerandom, where
 # xboard draws a new starting position for each game).
+# --first-options hands xboard's -firstOptions a list such as
+# "UCI_LimitStrength=1,UCI_Elo=1000": the first engine's options, set
+# through its feature option= list (or polyglot's for a UCI engine).
 #
 # Leaves in DIR: games.pgn (the saved games), xboard.debug (all traffic),
 # xboard.out, first/polyglot.log or second/polyglot.log for a UCI engine,
@@ -61,7 +64,7 @@ if [ "${1:-}" = "--wrap" ]; then
 fi
 
 dir="" first="" second="" firstUci=0 secondUci=0 games=2 tc="0:05" inc="0.1" mps=0
-ponder=false openings="" deadline=600 progress="" matchPause=1000 cores=1 variant=""
+ponder=false openings="" deadline=600 progress="" matchPause=1000 cores=1 variant="" firstOptions=""
 while [ $# -gt 0 ]; do
   case $1 in
     --dir) dir=$2; shift ;;
@@ -80,6 +83,7 @@ while [ $# -gt 0 ]; do
     --match-pause) matchPause=$2; shift ;;
     --cores) cores=$2; shift ;;
     --variant) variant=$2; shift ;;
+    --first-options) firstOptions=$2; shift ;;
     *) echo "run_match.sh: unknown option $1" >&2; exit 1 ;;
   esac
   shift
@@ -152,6 +156,7 @@ args=(-matchMode true -matchGames "$games" -tc "$tc"
 if [ -n "$matchPause" ]; then args+=(-matchPause "$matchPause"); fi
 if [ -n "$cores" ]; then args+=(-smpCores "$cores"); fi
 if [ -n "$variant" ]; then args+=(-variant "$variant"); fi
+if [ -n "$firstOptions" ]; then args+=(-firstOptions "$firstOptions"); fi
 # a number of moves per session means a classical clock, else an increment
 if [ "$mps" = 0 ]; then args+=(-inc "$inc"); else args+=(-mps "$mps"); fi
 if [ $firstUci = 1 ]; then args+=(-fUCI); fi

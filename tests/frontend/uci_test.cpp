@@ -37,7 +37,11 @@ TEST_F(Uci, IdentifiesItself) {
           "option name Move Overhead type spin default 0 min 0 max 5000",
           "option name OwnBook type check default false", "option name Book File type string default <empty>",
           "option name UCI_Chess960 type check default false",
-          "option name Root Shuffle type check default true", "uciok"}));
+          "option name Root Shuffle type check default true",
+          "option name UCI_LimitStrength type check default false",
+          "option name UCI_Elo type spin default 1500 min 1000 max 2000",
+          "option name Skill Level type spin default 20 min 0 max 20",
+          "option name Strength Seed type spin default 0 min 0 max 2147483647", "uciok"}));
   EXPECT_TRUE(uciMode);
   EXPECT_TRUE(xboardMode);
   EXPECT_EQ(handle({"isready"}), (std::vector<std::string>{"readyok"}));

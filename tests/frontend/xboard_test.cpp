@@ -75,15 +75,17 @@ TEST_F(FrontEnd, TimeControlCommands) {
 
 TEST_F(FrontEnd, ProtocolAnnouncements) {
   const std::vector<std::string> feature = handle({"protover 2"});
-  EXPECT_EQ(feature,
-            (std::vector<std::string>{"feature ping=1 smp=1 variants=\"normal,fischerandom\" "
-                                      "option=\"MultiPV -spin 1 1 256\" option=\"Clear Hash "
-                                      "-button\" option=\"Move Overhead -spin 0 0 5000\" "
-                                      "option=\"OwnBook -check 0\" option=\"Book File -file \" "
-                                      "option=\"Root Shuffle -check 1\"",
-                                      "feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 "
-                                      "pause=0 usermove=0 time=1 draw=0 sigterm=0 sigint=0 memory=1 "
-                                      "done=1 "}));
+  EXPECT_EQ(feature, (std::vector<std::string>{
+                         "feature ping=1 smp=1 variants=\"normal,fischerandom\" "
+                         "option=\"MultiPV -spin 1 1 256\" option=\"Clear Hash "
+                         "-button\" option=\"Move Overhead -spin 0 0 5000\" "
+                         "option=\"OwnBook -check 0\" option=\"Book File -file \" "
+                         "option=\"Root Shuffle -check 1\" "
+                         "option=\"UCI_LimitStrength -check 0\" option=\"UCI_Elo -spin 1500 1000 2000\" "
+                         "option=\"Skill Level -spin 20 0 20\" option=\"Strength Seed -spin 0 0 2147483647\"",
+                         "feature myname=\"Tarvik v.075\" setboard=1 analyze=1 san=0 colors=0 "
+                         "pause=0 usermove=0 time=1 draw=0 sigterm=0 sigint=0 memory=1 "
+                         "done=1 "}));
   EXPECT_TRUE(xboardMode);
   enterUciMode();
   const std::vector<std::string> build = handle({"xboard"});
