@@ -9,7 +9,7 @@ A side without a legal move is told by the engine on move (UCI bestmove
 0000 or (none), XBoard's result line); whether it is mate or stalemate is
 asked of the UCI engine of the game, or of the XBoard engine's own result.
 
-Engine specs (--first, --second):
+How an engine is named (--first, --second):
   uci:COMMAND[;Name=Value;...]     a UCI engine and the options to set
   xboard:COMMAND                   an XBoard engine (protover 2)
 COMMAND is split on blanks.
@@ -119,8 +119,8 @@ class Board:
 
 
 class Engine:
-    def __init__(self, spec, log):
-        kind, _, rest = spec.partition(":")
+    def __init__(self, named, log):
+        kind, _, rest = named.partition(":")
         parts = rest.split(";")
         self.kind = kind
         self.options = [p.split("=", 1) for p in parts[1:] if p]
