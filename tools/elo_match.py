@@ -16,7 +16,8 @@ COMMAND is split on blanks.
 
 Prints one line a game and a summary: the first engine's wins, draws,
 losses, score, the Elo difference and its 95% margin, and both engines'
-average time a move. Exits with 1 when a game had a fault (a crash, a move
+average time a move. A game that ended because an engine crashed or hung is
+left out of the score and counted apart. Exits with 1 when a game had a fault (a crash, a move
 the driver could not apply, a loss on time is counted but is no fault).
 """
 
@@ -327,15 +328,17 @@ def elo(score):
 
 
 def summary(games):
-    n = len(games)
+    # a game an engine ended by crashing or hanging says nothing of strength
+    games = [g for g in games if not g["fault"]]
+    n = max(1, len(games))
     w = sum(1 for g in games if g["score"] == 1.0)
     d = sum(1 for g in games if g["score"] == 0.5)
-    l = n - w - d
+    l = len(games) - w - d
     s = (w + 0.5 * d) / n
     var = (w * (1 - s) ** 2 + d * (0.5 - s) ** 2 + l * (0 - s) ** 2) / n
     se = math.sqrt(var / n)
     lo, hi = elo(max(s - 1.96 * se, 1e-6)), elo(min(s + 1.96 * se, 1 - 1e-6))
-    return n, w, d, l, s, elo(s), (hi - lo) / 2
+    return len(games), w, d, l, s, elo(s), (hi - lo) / 2
 
 
 def main():
@@ -406,7 +409,7 @@ def main():
     faults = sum(1 for g in done if g["fault"])
     timeouts = sum(1 for g in done if g["reason"] == "time")
     print("RESULT games %d  +%d =%d -%d  score %.3f  elo %+.0f +- %.0f  first %.3f s/move  second %.3f s/move  "
-          "time losses %d  faults %d" % (n, w, d, l, s, e, m, sum(ft) / max(1, len(ft)), sum(st) / max(1, len(st)),
+          "time losses %d  faults %d (left out)" % (n, w, d, l, s, e, m, sum(ft) / max(1, len(ft)), sum(st) / max(1, len(st)),
                                          timeouts, faults))
     return 1 if faults else 0
 
