@@ -25,7 +25,7 @@ set -u
 export PATH="$PATH:/usr/games"
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
-games=130 start=0 tc=5+0.05 out="" engine=$repo/build/tarvik jobs=4 grace=1
+games=176 start=0 tc=10+0.1 out="" engine=$repo/build/tarvik jobs=4 grace=1
 while getopts "g:s:t:o:e:j:G:h" flag; do
   case $flag in
     g) games=$OPTARG ;;
