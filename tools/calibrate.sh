@@ -40,7 +40,7 @@ while getopts "g:s:t:o:e:j:G:h" flag; do
 done
 shift $((OPTIND - 1))
 levels=("$@")
-[ ${#levels[@]} -eq 0 ] && levels=(1350 1500 1650 1800 2000 anchor:100 phalanx:100:1000)
+[ ${#levels[@]} -eq 0 ] && levels=(1350 1500 1650 1800 2000 anchor:100 phalanx:100:1000 phalanx:100:1350)
 [ -n "$out" ] || out=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-calibration-XXXXXX")
 mkdir -p "$out"
 for tool in stockfish phalanx python3; do

@@ -24,7 +24,7 @@ struct LevelRow {
 // clang-format off
 constexpr LevelRow LEVELS[] = {
     // elo  nodes  lines error chance maxLoss time
-    {1000,     30, 10,   900, 100,    300,    0.3},
+    {1000,     30, 8,    700, 100,    250,    0.3},
     {1350,    150, 4,    200,  65,    150,    0.4},
     {1500,    800, 4,    105,  45,    110,    0.5},
     {1650,   2000, 4,     70,  40,     95,    0.6},
