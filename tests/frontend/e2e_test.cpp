@@ -10,6 +10,31 @@ namespace {
 using Lines = std::vector<std::string>;
 constexpr double LONG_WAIT = 60.0;
 
+// what every UCI session starts with: the engine's names and its options
+const Lines UCI_REPLY = {"id name Tarvik v.075",
+                         "id author Quen Talbor",
+                         "option name Hash type spin default 64 min 0 max 65536",
+                         "option name Ponder type check default false",
+                         "option name Threads type spin default 1 min 1 max 256",
+                         "option name MultiPV type spin default 1 min 1 max 256",
+                         "option name Clear Hash type button",
+                         "option name Move Overhead type spin default 0 min 0 max 5000",
+                         "option name OwnBook type check default false",
+                         "option name Book File type string default <empty>",
+                         "option name UCI_Chess960 type check default false",
+                         "option name Root Shuffle type check default true",
+                         "option name UCI_LimitStrength type check default false",
+                         "option name UCI_Elo type spin default 1500 min 1000 max 2000",
+                         "option name Skill Level type spin default 20 min 0 max 20",
+                         "option name Strength Seed type spin default 0 min 0 max 2147483647",
+                         "uciok"};
+
+Lines afterUciReply(const Lines& rest) {
+  Lines all = UCI_REPLY;
+  all.insert(all.end(), rest.begin(), rest.end());
+  return all;
+}
+
 double secondsSince(EngineProcess::Clock::time_point start) {
   return std::chrono::duration<double>(EngineProcess::Clock::now() - start).count();
 }
@@ -33,21 +58,7 @@ TEST(EndToEnd, ExactReplies) {
     Lines output;
   };
   const Case cases[] = {
-      {"uci",
-       {"uci"},
-       {"id name Tarvik v.075", "id author Quen Talbor",
-        "option name Hash type spin default 64 min 0 max 65536",
-        "option name Ponder type check default false",
-        "option name Threads type spin default 1 min 1 max 256",
-        "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
-        "option name Move Overhead type spin default 0 min 0 max 5000",
-        "option name OwnBook type check default false", "option name Book File type string default <empty>",
-        "option name UCI_Chess960 type check default false",
-        "option name Root Shuffle type check default true",
-        "option name UCI_LimitStrength type check default false",
-        "option name UCI_Elo type spin default 1500 min 1000 max 2000",
-        "option name Skill Level type spin default 20 min 0 max 20",
-        "option name Strength Seed type spin default 0 min 0 max 2147483647", "uciok"}},
+      {"uci", {"uci"}, afterUciReply({})},
       {"protover",
        {"xboard", "protover 2", "quit"},
        {"",
@@ -69,64 +80,15 @@ TEST(EndToEnd, ExactReplies) {
         "( Total node count: 0, total time spent: 1e-11 )", "( MNPS = 0.0000 )"}},
       {"the Ponder option is accepted without a word",
        {"uci", "setoption name Ponder value true", "isready", "setoption name Ponder value false", "isready"},
-       {"id name Tarvik v.075", "id author Quen Talbor",
-        "option name Hash type spin default 64 min 0 max 65536",
-        "option name Ponder type check default false",
-        "option name Threads type spin default 1 min 1 max 256",
-        "option name MultiPV type spin default 1 min 1 max 256", "option name Clear Hash type button",
-        "option name Move Overhead type spin default 0 min 0 max 5000",
-        "option name OwnBook type check default false", "option name Book File type string default <empty>",
-        "option name UCI_Chess960 type check default false",
-        "option name Root Shuffle type check default true",
-        "option name UCI_LimitStrength type check default false",
-        "option name UCI_Elo type spin default 1500 min 1000 max 2000",
-        "option name Skill Level type spin default 20 min 0 max 20",
-        "option name Strength Seed type spin default 0 min 0 max 2147483647", "uciok", "readyok", "readyok"}},
+       afterUciReply({"readyok", "readyok"})},
       {"bad table size and bad position",
        {"uci", "setoption name Hash value -1", "isready", "position fen 8/8/8", "isready"},
-       {"id name Tarvik v.075",
-        "id author Quen Talbor",
-        "option name Hash type spin default 64 min 0 max 65536",
-        "option name Ponder type check default false",
-        "option name Threads type spin default 1 min 1 max 256",
-        "option name MultiPV type spin default 1 min 1 max 256",
-        "option name Clear Hash type button",
-        "option name Move Overhead type spin default 0 min 0 max 5000",
-        "option name OwnBook type check default false",
-        "option name Book File type string default <empty>",
-        "option name UCI_Chess960 type check default false",
-        "option name Root Shuffle type check default true",
-        "option name UCI_LimitStrength type check default false",
-        "option name UCI_Elo type spin default 1500 min 1000 max 2000",
-        "option name Skill Level type spin default 20 min 0 max 20",
-        "option name Strength Seed type spin default 0 min 0 max 2147483647",
-        "uciok",
-        "info string Hash -1 is out of range 0 to 65536: clamped to 0",
-        "readyok",
-        "Illegal position",
-        "readyok"}},
+       afterUciReply({"info string Hash -1 is out of range 0 to 65536: clamped to 0", "readyok",
+                      "Illegal position", "readyok"})},
       {"lines ending in CR LF, as a Windows front end writes them",
        {"uci\r", "setoption name Hash value 1\r", "isready\r", "setoption name Hash value x\r", "isready\r"},
-       {"id name Tarvik v.075",
-        "id author Quen Talbor",
-        "option name Hash type spin default 64 min 0 max 65536",
-        "option name Ponder type check default false",
-        "option name Threads type spin default 1 min 1 max 256",
-        "option name MultiPV type spin default 1 min 1 max 256",
-        "option name Clear Hash type button",
-        "option name Move Overhead type spin default 0 min 0 max 5000",
-        "option name OwnBook type check default false",
-        "option name Book File type string default <empty>",
-        "option name UCI_Chess960 type check default false",
-        "option name Root Shuffle type check default true",
-        "option name UCI_LimitStrength type check default false",
-        "option name UCI_Elo type spin default 1500 min 1000 max 2000",
-        "option name Skill Level type spin default 20 min 0 max 20",
-        "option name Strength Seed type spin default 0 min 0 max 2147483647",
-        "uciok",
-        "readyok",
-        "info string Hash needs a number of MB from 0 to 65536, not 'x'",
-        "readyok"}},
+       afterUciReply(
+           {"readyok", "info string Hash needs a number of MB from 0 to 65536, not 'x'", "readyok"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
