@@ -16,9 +16,10 @@ COMMAND is split on blanks.
 
 Prints one line a game and a summary: the first engine's wins, draws,
 losses, score, the Elo difference and its 95% margin, and both engines'
-average time a move. A game that ended because an engine crashed or hung is
-left out of the score and counted apart. Exits with 1 when a game had a fault (a crash, a move
-the driver could not apply, a loss on time is counted but is no fault).
+average time a move. A game that ended because an engine crashed or hung
+is left out of the score and counted apart. Exits with 1 when a game had a
+fault (a crash, a move the driver could not apply; a loss on time is
+counted but is no fault).
 """
 
 import argparse
@@ -330,15 +331,17 @@ def elo(score):
 def summary(games):
     # a game an engine ended by crashing or hanging says nothing of strength
     games = [g for g in games if not g["fault"]]
-    n = max(1, len(games))
+    n = len(games)
     w = sum(1 for g in games if g["score"] == 1.0)
     d = sum(1 for g in games if g["score"] == 0.5)
-    l = len(games) - w - d
+    l = n - w - d
+    if n == 0:
+        return 0, 0, 0, 0, 0.0, 0.0, 0.0
     s = (w + 0.5 * d) / n
     var = (w * (1 - s) ** 2 + d * (0.5 - s) ** 2 + l * (0 - s) ** 2) / n
     se = math.sqrt(var / n)
     lo, hi = elo(max(s - 1.96 * se, 1e-6)), elo(min(s + 1.96 * se, 1 - 1e-6))
-    return len(games), w, d, l, s, elo(s), (hi - lo) / 2
+    return n, w, d, l, s, elo(s), (hi - lo) / 2
 
 
 def main():
